@@ -1,0 +1,222 @@
+// Variant: one engine value of any type, as a tagged union.
+//
+// Held types: NIL, BOOL, INT (int64_t), FLOAT (double), STRING, STRING_NAME, OBJECT, ARRAY,
+// PACKED_INT32_ARRAY and PACKED_STRING_ARRAY. An OBJECT value holds the engine object pointer
+// (GDExtensionObjectPtr); it takes no reference on it. The other type codes exist for the enum
+// and for the conversion rules, but no value of those types can be made here.
+#pragma once
+
+#include <godot_cpp/variant/packed_int32_array.hpp>
+#include <godot_cpp/variant/packed_string_array.hpp>
+#include <godot_cpp/variant/string.hpp>
+#include <godot_cpp/variant/string_name.hpp>
+// array.hpp includes this header at its end, so Array is complete here whichever comes first.
+#include <godot_cpp/variant/array.hpp>
+#include <godot_cpp/variant/builtin_types.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace godot {
+
+class Object;
+
+class Variant {
+public:
+    enum Type {
+        NIL,
+
+        // atomic types
+        BOOL,
+        INT,
+        FLOAT,
+        STRING,
+
+        // math types
+        VECTOR2,
+        VECTOR2I,
+        RECT2,
+        RECT2I,
+        VECTOR3,
+        VECTOR3I,
+        TRANSFORM2D,
+        VECTOR4,
+        VECTOR4I,
+        PLANE,
+        QUATERNION,
+        AABB,
+        BASIS,
+        TRANSFORM3D,
+        PROJECTION,
+
+        // misc types
+        COLOR,
+        STRING_NAME,
+        NODE_PATH,
+        RID,
+        OBJECT,
+        CALLABLE,
+        SIGNAL,
+        DICTIONARY,
+        ARRAY,
+
+        // typed arrays
+        PACKED_BYTE_ARRAY,
+        PACKED_INT32_ARRAY,
+        PACKED_INT64_ARRAY,
+        PACKED_FLOAT32_ARRAY,
+        PACKED_FLOAT64_ARRAY,
+        PACKED_STRING_ARRAY,
+        PACKED_VECTOR2_ARRAY,
+        PACKED_VECTOR3_ARRAY,
+        PACKED_COLOR_ARRAY,
+        PACKED_VECTOR4_ARRAY,
+
+        VARIANT_MAX
+    };
+
+    enum Operator {
+        OP_EQUAL,
+        OP_NOT_EQUAL,
+        OP_LESS,
+        OP_LESS_EQUAL,
+        OP_GREATER,
+        OP_GREATER_EQUAL,
+        OP_ADD,
+        OP_SUBTRACT,
+        OP_MULTIPLY,
+        OP_DIVIDE,
+        OP_NEGATE,
+        OP_POSITIVE,
+        OP_MODULE,
+        OP_POWER,
+        OP_SHIFT_LEFT,
+        OP_SHIFT_RIGHT,
+        OP_BIT_AND,
+        OP_BIT_OR,
+        OP_BIT_XOR,
+        OP_BIT_NEGATE,
+        OP_AND,
+        OP_OR,
+        OP_XOR,
+        OP_NOT,
+        OP_IN,
+        OP_MAX
+    };
+
+private:
+    Type type = NIL;
+    union Storage {
+        Storage() {}
+        ~Storage() {}
+        bool _bool;
+        int64_t _int;
+        double _float;
+        void *_object;
+        String _string;
+        StringName _string_name;
+        Array _array;
+        PackedInt32Array _packed_int32_array;
+        PackedStringArray _packed_string_array;
+    } _data;
+
+    void _copy_from(const Variant &p_other);
+    void _move_from(Variant &&p_other) noexcept;
+
+public:
+    Variant();
+    Variant(std::nullptr_t);
+    // From a pointer to another Variant (GDExtensionConstVariantPtr): copies it.
+    explicit Variant(const void *p_native_variant);
+    Variant(const Variant &p_other);
+    Variant(Variant &&p_other) noexcept;
+    ~Variant();
+
+    Variant(bool p_bool);
+    Variant(int64_t p_int);
+    Variant(int32_t p_int) : Variant(static_cast<int64_t>(p_int)) {}
+    Variant(int16_t p_int) : Variant(static_cast<int64_t>(p_int)) {}
+    Variant(int8_t p_int) : Variant(static_cast<int64_t>(p_int)) {}
+    Variant(uint64_t p_int) : Variant(static_cast<int64_t>(p_int)) {}
+    Variant(uint32_t p_int) : Variant(static_cast<int64_t>(p_int)) {}
+    Variant(uint16_t p_int) : Variant(static_cast<int64_t>(p_int)) {}
+    Variant(uint8_t p_int) : Variant(static_cast<int64_t>(p_int)) {}
+    Variant(double p_float);
+    Variant(float p_float) : Variant(static_cast<double>(p_float)) {}
+    Variant(const String &p_string);
+    Variant(const char *p_string);  // Latin-1, through String(const char *)
+    Variant(const char16_t *p_string);
+    Variant(const char32_t *p_string);
+    Variant(const wchar_t *p_string);
+    Variant(const StringName &p_string_name);
+    Variant(const Array &p_array);
+    Variant(const PackedInt32Array &p_array);
+    Variant(const PackedStringArray &p_array);
+    // Defined by the class machinery (it needs the object's engine owner).
+    Variant(const Object *p_object);
+
+    Variant &operator=(const Variant &p_other);
+    Variant &operator=(Variant &&p_other) noexcept;
+
+    // Conversions follow the engine: numbers convert among themselves (a float out of the int64
+    // range saturates, NaN gives 0), a String converts to numbers by to_int()/to_float(), every
+    // value converts to String through stringify(); anything else gives the target's empty value.
+    operator bool() const;
+    operator int64_t() const;
+    operator int32_t() const;  // the low 32 bits of the int64 value
+    operator int16_t() const;
+    operator int8_t() const;
+    operator uint64_t() const;
+    operator uint32_t() const;
+    operator uint16_t() const;
+    operator uint8_t() const;
+    operator double() const;
+    operator float() const;
+    operator String() const;
+    operator StringName() const;
+    operator Array() const;
+    operator PackedInt32Array() const;
+    operator PackedStringArray() const;
+    // Defined by the class machinery (it needs the instance binding).
+    operator Object *() const;
+
+    // Stand-in extras for the class machinery and the engine stand-in: an OBJECT value from an
+    // engine object pointer (nullptr gives an OBJECT value holding null), and the pointer back
+    // (nullptr when the value is not an OBJECT).
+    static Variant from_engine_object(void *p_engine_object);
+    void *get_engine_object() const;
+
+    Type get_type() const { return type; }
+    bool booleanize() const;
+    String stringify() const;
+    Variant duplicate(bool p_deep = false) const;
+    void clear();
+    int64_t hash() const;
+
+    bool operator==(const Variant &p_other) const;
+    bool operator!=(const Variant &p_other) const;
+    bool operator<(const Variant &p_other) const;
+
+    static String get_type_name(Variant::Type p_type);
+    static bool can_convert(Variant::Type p_from, Variant::Type p_to);
+    static bool can_convert_strict(Variant::Type p_from, Variant::Type p_to);
+
+    void *_native_ptr() const { return const_cast<Variant *>(this); }
+};
+
+template <typename... VarArgs>
+String vformat(const String &p_text, const VarArgs... p_args) {
+    return p_text % Array::make(p_args...);
+}
+
+}  // namespace godot
+
+namespace std {
+template <>
+struct hash<godot::Variant> {
+    size_t operator()(const godot::Variant &p_variant) const noexcept {
+        return static_cast<size_t>(p_variant.hash());
+    }
+};
+}  // namespace std
