@@ -1,0 +1,357 @@
+// A small stand-in for the engine side of GDExtension.
+//
+// It loads extension libraries through their `.gdextension` files the way the engine does, hands
+// them its own `get_proc_address`, brings their initialisation levels up and down, keeps a class
+// database of what they register, creates instances of registered classes and calls their methods,
+// both as dynamic calls with Variant arguments and as typed pointer calls.
+//
+// Values crossing the border are the shared value types of the binding layer
+// (platform/binding): a GDExtensionVariantPtr points to a godot::Variant, a string name pointer to
+// a godot::StringName, and so on. Pointer-call slots: INT -> int64_t, FLOAT -> double,
+// BOOL -> uint8_t, OBJECT -> GDExtensionObjectPtr, other builtins -> the value type itself,
+// "any value" (NIL with the nil-is-variant usage) -> godot::Variant.
+//
+// Nothing here throws or aborts on bad input: every failure is a message (a returned error text, or
+// a line in error_lines() when an extension misuses the interface).
+//
+// Threads: an Engine and everything it hands out is used from one thread at a time. Interface
+// functions that carry no object or library argument (print, print_error, get_godot_version,
+// mem_*, editor help) act on the Engine that is calling into the extension at that moment, or,
+// outside such a call, on the most recently created Engine that is still alive.
+#pragma once
+
+#include <gdextension_interface.h>
+#include <godot_cpp/variant/variant.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+namespace engine {
+
+class Engine;
+struct EngineObject;  // the engine object behind a GDExtensionObjectPtr (opaque)
+
+// An engine version, as get_godot_version reports it.
+struct Version {
+    uint32_t major = 4;
+    uint32_t minor = 4;
+    uint32_t patch = 1;
+
+    // "4.4.1"
+    std::string to_string() const;
+    // Parses "4", "4.1" or "4.4.1" (missing parts are 0). Returns false, leaving *r_version
+    // alone, for anything else.
+    static bool parse(const std::string &p_text, Version *r_version);
+
+    friend bool operator<(const Version &a, const Version &b) {
+        if (a.major != b.major) {
+            return a.major < b.major;
+        }
+        if (a.minor != b.minor) {
+            return a.minor < b.minor;
+        }
+        return a.patch < b.patch;
+    }
+    friend bool operator==(const Version &a, const Version &b) {
+        return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
+    }
+};
+
+// Which [libraries] entry of a .gdextension file is used: "debug" or "release" tag.
+enum class LibraryTarget { Debug, Release };
+
+// The default target: Debug in a Debug build of the stand-in, Release otherwise.
+LibraryTarget default_library_target();
+
+enum class OutputKind {
+    Print,       // a line from the print utility
+    Error,       // a line from print_error ("ERROR: <description>")
+    EditorHelp,  // documentation XML handed to the editor help
+};
+
+struct EngineOptions {
+    // Reported by get_godot_version and compared with compatibility_minimum.
+    Version version;
+    // Act as the editor: also bring level 3 (editor) up, and add the "editor" feature tag.
+    bool editor = false;
+    // Interface functions that get_proc_address pretends not to have (it returns nullptr).
+    std::set<std::string> withheld_functions;
+    // The folder that res:// paths are relative to. Empty: the nearest folder at or above the
+    // .gdextension file that holds a project.godot, or else the .gdextension file's own folder.
+    std::string project_folder;
+    // The [libraries] entry to use (the "debug" or "release" feature tag).
+    LibraryTarget target = default_library_target();
+    // Called for every captured line as it happens (for example to echo it); may be empty.
+    std::function<void(OutputKind, const std::string &)> output_listener;
+};
+
+// A property (argument or return value) as registered, in plain C++ types (UTF-8 texts).
+struct PropertyInfo {
+    GDExtensionVariantType type = GDEXTENSION_VARIANT_TYPE_NIL;
+    std::string name;
+    std::string class_name;
+    uint32_t hint = 0;
+    std::string hint_string;
+    uint32_t usage = 0;
+};
+
+// One method as registered with classdb_register_extension_class_method.
+struct MethodInfo {
+    std::string name;
+    uint32_t flags = 0;  // GDExtensionClassMethodFlags bits
+    bool has_return = false;
+    PropertyInfo return_info;  // meaningful only when has_return
+    GDExtensionClassMethodArgumentMetadata return_metadata =
+        GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE;
+    std::vector<PropertyInfo> arguments;
+    std::vector<GDExtensionClassMethodArgumentMetadata> argument_metadata;
+    std::vector<godot::Variant> default_arguments;
+
+    // What the extension handed over for calling it.
+    void *method_userdata = nullptr;
+    GDExtensionClassMethodCall call_func = nullptr;
+    GDExtensionClassMethodPtrCall ptrcall_func = nullptr;
+};
+
+// One class of the class database. The engine's own "Object" and "RefCounted" are in it as well
+// (with no extension and no methods).
+struct ClassInfo {
+    std::string name;
+    std::string parent;  // empty for "Object"
+    bool is_extension = false;
+    bool is_virtual = false;
+    bool is_abstract = false;
+    bool is_exposed = false;
+    bool is_runtime = false;
+    std::string icon_path;
+    std::vector<MethodInfo> methods;  // in registration order
+
+    // The creation info the extension registered (function pointers and class_userdata; the
+    // icon_path pointer is not kept, see icon_path above).
+    GDExtensionClassCreationInfo4 creation_info{};
+
+    const MethodInfo *find_method(const std::string &p_name) const;
+};
+
+// A reference to an engine object (an instance of a registered class). Copying takes another
+// reference, destroying drops one; when the last reference goes the instance is freed (the
+// extension's free_instance_func, then its instance bindings' free callbacks, then the engine
+// object). A default-constructed Instance is null.
+class Instance {
+public:
+    Instance() = default;
+    Instance(const Instance &p_other);
+    Instance(Instance &&p_other) noexcept;
+    Instance &operator=(const Instance &p_other);
+    Instance &operator=(Instance &&p_other) noexcept;
+    ~Instance();
+
+    bool is_null() const { return object_ == nullptr; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+    // True while the extension instance exists. False for a null handle, and after the instance
+    // was freed behind the handle's back (its class unregistered, object_destroy, engine gone).
+    bool is_alive() const;
+    // The class the object reports: the extension class set by object_set_instance, or the
+    // engine class it was constructed as. Empty for a null handle.
+    std::string get_class() const;
+    // True when the object's class is p_class or inherits from it (e.g. "RefCounted", "Object").
+    bool is_class(const std::string &p_class) const;
+    bool is_ref_counted() const { return is_class("RefCounted"); }
+    // Number of Instance handles that refer to the object.
+    uint32_t reference_count() const;
+
+    // The engine object pointer, as extensions see it (nullptr for a null handle).
+    GDExtensionObjectPtr object_ptr() const;
+    // The extension's instance pointer (the one given to object_set_instance).
+    GDExtensionClassInstancePtr instance_ptr() const;
+    // An OBJECT Variant holding the engine object pointer (it takes no reference).
+    godot::Variant to_variant() const;
+
+private:
+    friend class Engine;
+    explicit Instance(EngineObject *p_object);  // takes one reference
+    EngineObject *object_ = nullptr;
+};
+
+// Result of a dynamic or typed call.
+struct CallResult {
+    godot::Variant value;  // the returned value (NIL when there is none, or on a refused call)
+    GDExtensionCallError error{GDEXTENSION_CALL_OK, 0, 0};
+    std::string message;  // empty when error.error is GDEXTENSION_CALL_OK
+
+    bool ok() const { return error.error == GDEXTENSION_CALL_OK; }
+};
+
+// Result of the typed pointer-call helper.
+template <typename R>
+struct TypedResult {
+    using value_type = std::conditional_t<std::is_void_v<R>, std::monostate, R>;
+    value_type value{};
+    std::string error;  // empty on success
+
+    bool ok() const { return error.empty(); }
+};
+
+// A readable message for a call error, e.g.
+//   "Invalid call to function 'get_registers' in base 'OrvaneVirtualMachine'. Too many
+//    arguments: expected 0, got 1."
+// p_method may be nullptr (unknown method); p_argument_types are the types of the arguments that
+// were passed (used for INVALID_ARGUMENT). Returns "" for GDEXTENSION_CALL_OK.
+std::string describe_call_error(const GDExtensionCallError &p_error, const std::string &p_class,
+                                const std::string &p_method_name, const MethodInfo *p_method,
+                                const std::vector<godot::Variant::Type> &p_argument_types);
+
+// One loaded extension library. Owned by its Engine; valid until Engine::unload or the Engine's
+// destruction.
+class Extension {
+public:
+    Extension(const Extension &) = delete;
+    Extension &operator=(const Extension &) = delete;
+
+    const std::string &gdextension_path() const;
+    const std::string &library_path() const;
+    const std::string &entry_symbol() const;
+    Version compatibility_minimum() const;
+    // What the entry put into the initialisation record.
+    GDExtensionInitializationLevel minimum_level() const;
+    // The highest level brought up so far, or -1 when none is.
+    int current_level() const;
+    // The token handed to the entry as its library pointer.
+    GDExtensionClassLibraryPtr library_token() const;
+
+    // Brings the next level up: p_level must be current_level() + 1 (levels 0 to 3; level 3 may
+    // be brought up by hand even when not acting as the editor). Returns "" or an error message.
+    std::string initialize_level(GDExtensionInitializationLevel p_level);
+    // Takes the current level down: p_level must be current_level(). Returns "" or an error.
+    std::string deinitialize_level(GDExtensionInitializationLevel p_level);
+
+private:
+    friend class Engine;
+    struct Impl;
+    explicit Extension(std::unique_ptr<Impl> p_impl);
+    ~Extension();
+    std::unique_ptr<Impl> impl_;
+};
+
+// Outcome of Engine::open / Engine::load.
+struct LoadResult {
+    Extension *extension = nullptr;  // nullptr on failure
+    std::string error;               // empty on success
+
+    explicit operator bool() const { return extension != nullptr; }
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions p_options = EngineOptions());
+    // Unloads every extension still loaded, last loaded first.
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    const EngineOptions &options() const;
+
+    // Reads the .gdextension file, refuses an engine older than its compatibility_minimum,
+    // opens the library of its [libraries] entry for linux x86_64 (debug or release after
+    // options().target), finds the entry symbol and calls it. No level is brought up yet. On
+    // failure nothing stays loaded and the error says what went wrong (missing or malformed
+    // file, no entry_symbol, no matching [libraries] entry, library missing or not loadable,
+    // symbol missing, entry returning 0).
+    LoadResult open(const std::string &p_gdextension_path);
+    // open(), then brings levels 0 to 2 up (3 as well when acting as the editor).
+    LoadResult load(const std::string &p_gdextension_path);
+    // Takes the extension's levels down in reverse, frees what is left of its objects, drops
+    // classes it failed to unregister (with an error line), then closes the library.
+    void unload(Extension *p_extension);
+    // The loaded extensions, in load order.
+    std::vector<Extension *> extensions() const;
+
+    // Class database.
+    bool class_exists(const std::string &p_class) const;
+    // nullptr when there is no such class. The pointer is valid until the class database changes.
+    const ClassInfo *find_class(const std::string &p_class) const;
+    // Names of the registered extension classes, in registration order.
+    std::vector<std::string> extension_class_names() const;
+    // True when p_class is p_ancestor or inherits from it.
+    bool is_parent_class(const std::string &p_class, const std::string &p_ancestor) const;
+
+    // Creates an instance of a registered extension class (through its create_instance_func)
+    // or a plain engine "Object" / "RefCounted". Returns a null Instance and sets *r_error
+    // (when given) if the class is unknown, abstract or virtual, or creation failed.
+    Instance create(const std::string &p_class, std::string *r_error = nullptr);
+
+    // Dynamic call through the method's call_func, with Variant arguments. Unknown methods and
+    // null or freed instances are refused here; everything else is left to the extension, whose
+    // call error is returned with a readable message.
+    CallResult call(const Instance &p_instance, const std::string &p_method,
+                    const std::vector<godot::Variant> &p_args = {});
+
+    // Pointer call through the method's ptrcall_func. Every argument must have exactly the
+    // registered type (any type where the method takes a Variant); it is put into a slot of that
+    // type (INT -> int64_t and so on), and the return slot is converted back into a Variant.
+    // Mismatches are refused before the call (error INVALID_ARGUMENT / TOO_MANY / TOO_FEW).
+    CallResult ptrcall(const Instance &p_instance, const std::string &p_method,
+                       const std::vector<godot::Variant> &p_args = {});
+
+    // Typed pointer call: ptrcall<godot::String>(vm, "set_registers", int64_t(4),
+    // godot::PackedInt32Array()). R is void, bool, an integer type, double, a builtin value
+    // type or godot::Variant; integer results are taken from the int64_t slot (use int64_t to
+    // see the slot's full value).
+    template <typename R, typename... Args>
+    TypedResult<R> ptrcall_as(const Instance &p_instance, const std::string &p_method,
+                              const Args &...p_args) {
+        TypedResult<R> result;
+        CallResult raw = ptrcall(p_instance, p_method, {to_argument(p_args)...});
+        if (!raw.ok()) {
+            result.error = raw.message;
+            return result;
+        }
+        if constexpr (!std::is_void_v<R>) {
+            if constexpr (std::is_same_v<R, godot::Variant>) {
+                result.value = raw.value;
+            } else if constexpr (std::is_same_v<R, bool>) {
+                result.value = raw.value.booleanize();
+            } else {
+                result.value = static_cast<R>(raw.value);
+            }
+        }
+        return result;
+    }
+
+    // Captured output.
+    const std::vector<std::string> &printed_lines() const;
+    const std::vector<std::string> &error_lines() const;  // "ERROR: <description>"
+    // Every buffer handed to editor_help_load_xml_from_utf8_chars_and_len, in order.
+    const std::vector<std::string> &editor_help_documents() const;
+    void clear_captured();
+
+    // The engine's get_proc_address, as handed to entry functions. Looks the name up for the
+    // Engine currently in charge (see the top of this file).
+    static GDExtensionInterfaceFunctionPtr get_proc_address(const char *p_function_name);
+
+    struct Impl;
+
+private:
+    static godot::Variant to_argument(const godot::Variant &p_value) { return p_value; }
+    static godot::Variant to_argument(const Instance &p_value) { return p_value.to_variant(); }
+    template <typename T>
+    static std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, godot::Variant>
+    to_argument(const T &p_value) {
+        return godot::Variant(static_cast<int64_t>(p_value));
+    }
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
+}  // namespace orvane
