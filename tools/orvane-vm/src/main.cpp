@@ -1,0 +1,273 @@
+// orvane-vm: assemble, run and trace programs of the Orvane register machine from the command line.
+//
+// The tool loads the orvane_vm plug-in through its .gdextension file, as the engine does, and
+// drives an OrvaneVirtualMachine by dynamic calls, as a game script does. It adds no machine logic:
+// every error line, failure text and register value it prints comes from the machine.
+//
+// Exit status: 0 success; 1 the program has error lines or its run failed; 2 bad command line,
+// unreadable file or unusable plug-in (nothing was run); 3 the run reached --max-steps.
+
+#include "machine.hpp"
+#include "numbers.hpp"
+#include "plugin_path.hpp"
+#include "source_file.hpp"
+#include "trace_table.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef ORVANE_VERSION
+#define ORVANE_VERSION "unknown"
+#endif
+
+namespace {
+
+using orvane_cli::SourceFile;
+
+constexpr int kExitOk = 0;
+constexpr int kExitProgramFailed = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitStepLimit = 3;
+
+// The default register count never asks for more than this many registers on its own: a program
+// that names a higher register needs --size.
+constexpr int64_t kDefaultSizeLimit = int64_t{1} << 20;
+
+// A bad-input condition: reported as one line, exit status 2.
+struct BadInput {
+    std::string message;
+};
+
+void print_out(const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void print_err(const std::string &text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+int bad_input(const std::string &message) {
+    std::string line = message;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    print_err("orvane-vm: " + line + "\n");
+    return kExitBadInput;
+}
+
+std::vector<SourceFile> read_sources(const std::vector<std::string> &paths) {
+    if (std::count(paths.begin(), paths.end(), "-") > 1) {
+        throw BadInput{"standard input ('-') can be read only once"};
+    }
+    std::vector<SourceFile> sources;
+    for (const std::string &path : paths) {
+        std::string error;
+        std::optional<SourceFile> source = orvane_cli::read_source(path, &error);
+        if (!source) {
+            throw BadInput{error};
+        }
+        sources.push_back(std::move(*source));
+    }
+    return sources;
+}
+
+std::unique_ptr<orvane_cli::Plugin> open_plugin(const std::string &given, const char *argv0) {
+    const std::string path = given.empty() ? orvane_cli::default_plugin_path(argv0) : given;
+    if (path.empty()) {
+        throw BadInput{"no orvane_vm plug-in found; name its .gdextension file with --plugin"};
+    }
+    try {
+        return orvane_cli::load_plugin(path);
+    } catch (const orvane_cli::PluginError &error) {
+        throw BadInput{error.what()};
+    }
+}
+
+// Prints each error line that the machine returned for `source`, prefixed with its name; true
+// when there was at least one.
+bool report_error_lines(const SourceFile &source, const std::vector<godot::String> &error_lines,
+                        void (*print)(const std::string &)) {
+    for (const godot::String &line : error_lines) {
+        print(source.display_name + ": " + orvane_cli::to_utf8(line) + "\n");
+    }
+    return !error_lines.empty();
+}
+
+int check_command(const std::vector<std::string> &paths, const std::string &plugin_path,
+                  const char *argv0) {
+    const std::vector<SourceFile> sources = read_sources(paths);
+    const std::unique_ptr<orvane_cli::Plugin> plugin = open_plugin(plugin_path, argv0);
+    const std::unique_ptr<orvane_cli::Machine> machine = plugin->create_machine();
+    bool any_errors = false;
+    for (const SourceFile &source : sources) {
+        any_errors |=
+            report_error_lines(source, machine->parse_source_code(source.text), print_out);
+    }
+    return any_errors ? kExitProgramFailed : kExitOk;
+}
+
+struct RunOptions {
+    std::string path;
+    std::string registers;
+    std::string size;
+    std::string max_steps;
+    bool trace = false;
+};
+
+int run_command(const RunOptions &options, const std::string &plugin_path, const char *argv0) {
+    std::string bad_item;
+    const std::optional<std::vector<int32_t>> values =
+        orvane_cli::parse_int32_list(options.registers, &bad_item);
+    if (!values) {
+        throw BadInput{"--registers: '" + bad_item + "' is not a 32-bit integer"};
+    }
+    std::optional<int32_t> size;
+    if (!options.size.empty()) {
+        size = orvane_cli::parse_int32(options.size);
+        if (!size || *size < 1) {
+            throw BadInput{"--size: '" + options.size + "' is not a number from 1 to 2147483647"};
+        }
+    }
+    std::optional<uint64_t> max_steps;
+    if (!options.max_steps.empty()) {
+        max_steps = orvane_cli::parse_count(options.max_steps);
+        if (!max_steps) {
+            throw BadInput{"--max-steps: '" + options.max_steps +
+                           "' is not a number from 0 to 9223372036854775807"};
+        }
+    }
+    const SourceFile source = std::move(read_sources({options.path}).front());
+    const std::unique_ptr<orvane_cli::Plugin> plugin = open_plugin(plugin_path, argv0);
+    const std::unique_ptr<orvane_cli::Machine> machine = plugin->create_machine();
+    const std::string &name = source.display_name;
+
+    // Enough registers for the values given and for every register the program names.
+    int64_t register_count = std::max<int64_t>(1, static_cast<int64_t>(values->size()));
+    if (size) {
+        register_count = *size;
+    } else if (const std::optional<int32_t> highest = orvane_cli::highest_register_named(source)) {
+        register_count =
+            std::max(register_count, std::min(kDefaultSizeLimit, int64_t{*highest} + 1));
+    }
+
+    const godot::String set_failure = machine->set_registers(register_count, *values);
+    if (!set_failure.is_empty()) {
+        print_err(name + ": " + orvane_cli::to_utf8(set_failure) + "\n");
+        return kExitProgramFailed;
+    }
+    if (report_error_lines(source, machine->parse_source_code(source.text), print_err)) {
+        return kExitProgramFailed;
+    }
+
+    godot::String failure;
+    bool stopped = false;
+    if (!options.trace && !max_steps) {
+        failure = machine->run_all();
+    } else {
+        const orvane_cli::TraceTable table(max_steps.value_or(0), source.lines);
+        if (options.trace) {
+            print_out(table.header());
+        }
+        uint64_t calls = 0;
+        while (true) {
+            // The run ends, as run_all's does, once the counter is outside the program.
+            const int64_t position = machine->get_program_counter();
+            if (position < 0 || position >= machine->get_program_size()) {
+                break;
+            }
+            if (max_steps && calls == *max_steps) {
+                stopped = true;
+                break;
+            }
+            failure = machine->run_step();
+            ++calls;
+            if (!failure.is_empty()) {
+                break;
+            }
+            if (options.trace) {
+                print_out(table.row(calls, position, machine->get_registers()));
+            }
+        }
+        if (stopped) {
+            print_out("registers: " + orvane_cli::join_registers(machine->get_registers()) + "\n");
+            print_err(name + ": stopped after " + std::to_string(calls) +
+                      " steps (--max-steps) before the program ended; the program counter is " +
+                      std::to_string(machine->get_program_counter()) + "\n");
+            return kExitStepLimit;
+        }
+    }
+    print_out("registers: " + orvane_cli::join_registers(machine->get_registers()) + "\n");
+    if (!failure.is_empty()) {
+        print_err(name + ": " + orvane_cli::to_utf8(failure) + "\n");
+        return kExitProgramFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    CLI::App app{"Assemble, run and trace programs of the Orvane register machine.", "orvane-vm"};
+    app.set_version_flag("--version", "orvane-vm " ORVANE_VERSION);
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.footer(
+        "Exit status: 0 success; 1 error lines or a failed run; 2 bad input (nothing ran); "
+        "3 the run reached --max-steps.");
+
+    std::string plugin_path;
+    app.add_option("--plugin", plugin_path,
+                   "the orvane_vm plug-in to load (default: the one installed or built beside "
+                   "this tool)")
+        ->type_name("FILE.gdextension");
+
+    std::vector<std::string> check_paths;
+    CLI::App *check = app.add_subcommand(
+        "check", "Assemble each file and print the machine's error lines, each after 'FILE: '");
+    check->add_option("FILE", check_paths, "program files; '-' reads standard input")->required();
+
+    RunOptions run_options;
+    CLI::App *run = app.add_subcommand("run", "Assemble a file and run it");
+    run->add_option("FILE", run_options.path, "program file; '-' reads standard input")->required();
+    run->add_option("--registers", run_options.registers,
+                    "preloaded register values, register 0 (the program counter) first")
+        ->type_name("V0,V1,...");
+    run->add_option("--size", run_options.size,
+                    "number of registers (default: enough for the values given and for every "
+                    "register the program names)")
+        ->type_name("N");
+    run->add_flag("--trace", run_options.trace,
+                  "print one row per step: call, position, source line, registers after it");
+    run->add_option("--max-steps", run_options.max_steps,
+                    "stop after N steps (exit status 3 when the program has not ended)")
+        ->type_name("N");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        return bad_input(std::string(e.what()) + " (see orvane-vm --help)");
+    }
+
+    try {
+        if (check->parsed()) {
+            return check_command(check_paths, plugin_path, argv[0]);
+        }
+        return run_command(run_options, plugin_path, argv[0]);
+    } catch (const BadInput &error) {
+        return bad_input(error.message);
+    } catch (const orvane_cli::PluginError &error) {
+        return bad_input(error.what());
+    }
+}
