@@ -1,0 +1,40 @@
+# Installs the build tree into PREFIX and checks the layout and the installed tool.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed (${result}): ${error}")
+endif()
+
+foreach(path
+        bin/orvane-vm
+        addons/orvane_vm/orvane_vm.gdextension
+        addons/orvane_terrain/orvane_terrain.gdextension)
+    if(NOT EXISTS "${PREFIX}/${path}")
+        message(FATAL_ERROR "the installed tree has no ${path}")
+    endif()
+endforeach()
+
+# Every library that a .gdextension file names must be in the installed tree.
+foreach(plugin orvane_vm orvane_terrain)
+    file(STRINGS "${PREFIX}/addons/${plugin}/${plugin}.gdextension" entries REGEX "^[^#;]*=.*\"res://")
+    if(NOT entries)
+        message(FATAL_ERROR "${plugin}.gdextension names no library")
+    endif()
+    foreach(entry ${entries})
+        string(REGEX REPLACE "^[^\"]*\"res://([^\"]*)\".*$" "\\1" library "${entry}")
+        if(NOT EXISTS "${PREFIX}/${library}")
+            message(FATAL_ERROR "${plugin}.gdextension names res://${library}, which is not installed")
+        endif()
+    endforeach()
+endforeach()
+
+# The installed tool, moved nowhere near the build tree's plug-in, finds the installed one.
+execute_process(
+    COMMAND "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv" --registers 0,6,3,0,1 --trace
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+file(READ "${GOLDEN}" expected)
+if(NOT result EQUAL 0 OR NOT output STREQUAL expected)
+    message(FATAL_ERROR "installed orvane-vm: exit ${result}\n${output}\n${error}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")

@@ -1,0 +1,377 @@
+// Runs the built orvane-vm tool as a user would and checks its standard output, standard error and
+// exit status.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+const std::string kTool = ORVANE_VM_TOOL;
+const std::string kExamples = ORVANE_EXAMPLES_DIR;
+const std::string kData = ORVANE_CLI_DATA_DIR;
+const std::string kPlugin = ORVANE_VM_GDEXTENSION;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_stream(std::FILE *file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+// Runs the tool with `args`, feeding `input` on its standard input.
+Outcome run_tool(const std::vector<std::string> &args, const std::string &input = "") {
+    std::FILE *in = std::tmpfile();
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    if (in == nullptr || out == nullptr || err == nullptr) {
+        ADD_FAILURE() << "cannot make temporary files";
+        return {};
+    }
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::fflush(in);
+    std::rewind(in);
+
+    std::vector<std::string> argv_text = {kTool};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : argv_text) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fileno(in), 0);
+    posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
+    posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+
+    Outcome outcome;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << kTool;
+    } else {
+        int wait_status = 0;
+        if (waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+            outcome.status = WEXITSTATUS(wait_status);
+        } else {
+            ADD_FAILURE() << "the tool did not exit normally (signal or wait failure)";
+        }
+        outcome.out = read_stream(out);
+        outcome.err = read_stream(err);
+    }
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    return outcome;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string last_line(const std::string &text) {
+    if (text.empty() || text.back() != '\n') {
+        return "(no complete last line in: " + text + ")";
+    }
+    const size_t start = text.rfind('\n', text.size() - 2);
+    return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+std::string example(const std::string &name) {
+    return kExamples + "/" + name;
+}
+
+TEST(OrvaneVmCli, TracesTheWorkedExampleStepByStep) {
+    const Outcome outcome =
+        run_tool({"run", example("multiply.orv"), "--registers", "0,6,3,0,1", "--trace"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, read_file(kData + "/multiply_trace.golden"));
+    EXPECT_EQ(outcome.err, "");
+}
+
+struct ExampleCase {
+    const char *file;
+    const char *registers;
+    const char *final_line;
+};
+
+class Examples : public ::testing::TestWithParam<ExampleCase> {};
+
+// Each example ends with the registers its README states, whether the tool runs it with run_all
+// (no options) or step by step (with a step budget).
+TEST_P(Examples, EndWithTheStatedRegisters) {
+    const ExampleCase &c = GetParam();
+    const std::vector<std::vector<std::string>> ways = {
+        {"run", example(c.file), "--registers", c.registers},
+        {"run", example(c.file), "--registers", c.registers, "--max-steps", "100000"},
+    };
+    for (const std::vector<std::string> &args : ways) {
+        SCOPED_TRACE(args.size() > 4 ? "step by step" : "run_all");
+        const Outcome outcome = run_tool(args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, std::string(c.final_line) + "\n");
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrvaneVmCli, Examples,
+    ::testing::Values(ExampleCase{"multiply.orv", "0,6,3,0,1", "registers: 100 6 0 18 1"},
+                      ExampleCase{"sum.orv", "0,10", "registers: 100 10 11 55 1"},
+                      ExampleCase{"divide.orv", "0,17,5", "registers: 3 17 5 3 2"},
+                      ExampleCase{"divide.orv", "0,-17,5", "registers: 3 -17 5 -3 -2"},
+                      ExampleCase{"fibonacci.orv", "0,10", "registers: 100 0 55 89 89 1"},
+                      ExampleCase{"factorial.orv", "0,5", "registers: 100 0 120 1"},
+                      ExampleCase{"factorial.orv", "0,13", "registers: 100 0 1932053504 1"},
+                      ExampleCase{"jump_table.orv", "0,0", "registers: 100 0 10"},
+                      ExampleCase{"jump_table.orv", "0,1", "registers: 100 1 20"},
+                      ExampleCase{"jump_table.orv", "0,2", "registers: 9 2 30"}));
+
+TEST(OrvaneVmCli, CheckPrintsEveryErrorLineAfterTheFileName) {
+    const std::string errors = kData + "/errors.orv";
+    const Outcome outcome =
+        run_tool({"check", example("multiply.orv"), errors, example("sum.orv")});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, errors + ": Error: Invalid arguments at line 4: {JMP -2 ; AGAIN}\n" +
+                               errors + ": Error: Invalid arguments at line 5: {MOV /2}\n" +
+                               errors + ": Error: Invalid instruction at line 6: {HALT}\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(OrvaneVmCli, CheckOfCleanFilesSaysNothing) {
+    const Outcome outcome = run_tool({"check", example("multiply.orv"), example("divide.orv"),
+                                      example("fibonacci.orv"), example("jump_table.orv")});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(OrvaneVmCli, RunWithErrorLinesReportsThemAndDoesNotRun) {
+    const std::string errors = kData + "/errors.orv";
+    const Outcome outcome = run_tool({"run", errors, "--trace"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, errors + ": Error: Invalid arguments at line 4: {JMP -2 ; AGAIN}\n" +
+                               errors + ": Error: Invalid arguments at line 5: {MOV /2}\n" +
+                               errors + ": Error: Invalid instruction at line 6: {HALT}\n");
+}
+
+TEST(OrvaneVmCli, ReadsStandardInputForDash) {
+    const Outcome run =
+        run_tool({"run", "-", "--registers", "0,6,3,0,1"}, read_file(example("multiply.orv")));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "registers: 100 6 0 18 1\n");
+    EXPECT_EQ(run.err, "");
+
+    const Outcome check = run_tool({"check", "-"}, "SKIP\nhalt\n");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, "<stdin>: Error: Invalid instruction at line 2: {HALT}\n");
+}
+
+TEST(OrvaneVmCli, DecodesInvalidUtf8WithReplacementCharactersAndStillAssembles) {
+    // Line 2 holds a stray continuation byte and a truncated sequence: each becomes U+FFFD.
+    const Outcome outcome = run_tool({"check", "-"}, "SET 1 /1\nSET \x80 \xE2\x82\nSKIP");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out,
+              "<stdin>: Error: Invalid arguments at line 2: {SET \xEF\xBF\xBD \xEF\xBF\xBD}\n");
+}
+
+TEST(OrvaneVmCli, DefaultSizeCoversTheValuesAndTheHighestRegisterNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *program;
+        const char *final_line;
+    };
+    const Case cases[] = {
+        {{}, "SET 5 /7", "registers: 1 0 0 0 0 0 0 5"},
+        {{"--registers", "0,0,0,9"}, "SET 5 /1", "registers: 1 5 0 9"},
+        {{"--size", "3"}, "SET 5 /1", "registers: 1 5 0"},
+        {{"--size", "2", "--registers", "0,1,2,3"}, "SKIP", "registers: 2 1"},
+        {{}, "SKIP", "registers: 2"},
+        // /4294967298 names register 2, as the machine reads it.
+        {{}, "SET 5 /4294967298", "registers: 1 0 5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        std::vector<std::string> args = {"run", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = run_tool(args, c.program);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, std::string(c.final_line) + "\n");
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+TEST(OrvaneVmCli, FailingRunPrintsTheMachineTextOnStandardError) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *out;
+        const char *err;
+    };
+    const std::string multiply = example("multiply.orv");
+    const std::string divide = example("divide.orv");
+    const Case cases[] = {
+        {{"run", multiply, "--registers", "0,6,3,0", "--size", "4"},
+         "registers: 4 6 3 6\n",
+         ": Execution failed at line: 5 with error: Pointing outside register memory at /4\n"},
+        {{"run", multiply, "--registers", "0,6,3,0", "--size", "4", "--max-steps", "100"},
+         "registers: 4 6 3 6\n",
+         ": Execution failed at line: 5 with error: Pointing outside register memory at /4\n"},
+        {{"run", divide, "--registers", "0,7,0"},
+         "registers: 0 7 0 0 0\n",
+         ": Execution failed at line: 1 with error: Dividing by zero! Check register: 2\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.size());
+        const Outcome outcome = run_tool(c.args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.args[1] + c.err);
+    }
+}
+
+TEST(OrvaneVmCli, FailingTracedRunShowsTheStepsBeforeTheFailure) {
+    const Outcome outcome = run_tool(
+        {"run", example("multiply.orv"), "--registers", "0,6,3,0", "--size", "4", "--trace"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out,
+              "  call  position  line  source        registers\n"
+              "     1         0     1  ZERO /2       1 6 3 0\n"
+              "     2         1     2  JMPTO 2       3 6 3 0\n"
+              "     3         3     4  ADD /3 /1 /3  4 6 3 6\n"
+              "registers: 4 6 3 6\n");
+}
+
+TEST(OrvaneVmCli, StepBudgetStopsARunThatHasNotEnded) {
+    const Outcome forever = run_tool({"run", kData + "/forever.orv", "--max-steps", "1000"});
+    EXPECT_EQ(forever.status, 3);
+    EXPECT_EQ(forever.out, "registers: 0\n");
+    EXPECT_NE(forever.err.find("stopped after 1000 steps"), std::string::npos) << forever.err;
+
+    const std::string multiply = example("multiply.orv");
+    const Outcome five =
+        run_tool({"run", multiply, "--registers", "0,6,3,0,1", "--max-steps", "5"});
+    EXPECT_EQ(five.status, 3);
+    EXPECT_EQ(five.out, "registers: 0 6 2 6 1\n");
+
+    // A program that ends on its last allowed step has ended normally.
+    const Outcome exact =
+        run_tool({"run", multiply, "--registers", "0,6,3,0,1", "--max-steps", "17"});
+    EXPECT_EQ(exact.status, 0);
+    EXPECT_EQ(exact.out, "registers: 100 6 0 18 1\n");
+    EXPECT_EQ(exact.err, "");
+
+    const Outcome none =
+        run_tool({"run", multiply, "--registers", "0,6,3,0,1", "--max-steps", "0"});
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.out, "registers: 0 6 3 0 1\n");
+}
+
+struct BadInputCase {
+    std::vector<std::string> args;
+    const char *message_part;
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+// Bad input: nothing on standard output, one line on standard error, exit status 2.
+TEST_P(BadInput, GetsOneLineAndExitStatusTwo) {
+    const BadInputCase &c = GetParam();
+    std::vector<std::string> args;
+    for (const std::string &arg : c.args) {
+        args.push_back(arg == "MULTIPLY" ? example("multiply.orv") : arg);
+    }
+    const Outcome outcome = run_tool(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    ASSERT_FALSE(outcome.err.empty());
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("orvane-vm: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message_part), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrvaneVmCli, BadInput,
+    ::testing::Values(
+        BadInputCase{{}, "subcommand"}, BadInputCase{{"assemble", "MULTIPLY"}, ""},
+        BadInputCase{{"run", "MULTIPLY", "--fast"}, "--fast"},
+        BadInputCase{{"--fast", "run", "MULTIPLY"}, "--fast"}, BadInputCase{{"run"}, "FILE"},
+        BadInputCase{{"check"}, "FILE"},
+        BadInputCase{{"run", "MULTIPLY", "--registers"}, "--registers"},
+        BadInputCase{{"run", "MULTIPLY", "--size"}, "--size"},
+        BadInputCase{{"run", "MULTIPLY", "extra.orv"}, "extra.orv"},
+        BadInputCase{{"run", "/no/such/file.orv"}, "/no/such/file.orv"},
+        BadInputCase{{"check", "MULTIPLY", "/no/such/file.orv"}, "/no/such/file.orv"},
+        BadInputCase{{"run", ORVANE_CLI_DATA_DIR}, "Is a directory"},
+        BadInputCase{{"check", "-", "-"}, "standard input"},
+        BadInputCase{{"run", "MULTIPLY", "--registers", "0,6,x"}, "'x'"},
+        BadInputCase{{"run", "MULTIPLY", "--registers", "0,2147483648"}, "'2147483648'"},
+        BadInputCase{{"run", "MULTIPLY", "--registers", "-2147483649"}, "'-2147483649'"},
+        BadInputCase{{"run", "MULTIPLY", "--registers", "0,,1"}, "''"},
+        BadInputCase{{"run", "MULTIPLY", "--registers", "0,0x10"}, "'0x10'"},
+        BadInputCase{{"run", "MULTIPLY", "--registers", "0, 1"}, "' 1'"},
+        BadInputCase{{"run", "MULTIPLY", "--registers", "1.5"}, "'1.5'"},
+        BadInputCase{{"run", "MULTIPLY", "--size", "0"}, "--size"},
+        BadInputCase{{"run", "MULTIPLY", "--size", "-3"}, "--size"},
+        BadInputCase{{"run", "MULTIPLY", "--size", "2147483648"}, "--size"},
+        BadInputCase{{"run", "MULTIPLY", "--max-steps", "-1"}, "--max-steps"},
+        BadInputCase{{"run", "MULTIPLY", "--max-steps", "ten"}, "--max-steps"},
+        BadInputCase{{"run", "MULTIPLY", "--plugin", "/no/such/orvane_vm.gdextension"},
+                     "/no/such/orvane_vm.gdextension"},
+        BadInputCase{{"--plugin", ORVANE_CLI_DATA_DIR "/errors.orv", "check", "MULTIPLY"},
+                     "errors.orv"}));
+
+TEST(OrvaneVmCli, ExtremeRegisterValuesAreAccepted) {
+    const Outcome outcome = run_tool({"run", "-", "--registers=-2147483648,2147483647"}, "SKIP");
+    EXPECT_EQ(outcome.status, 0);
+    // The counter starts outside the program: the run ends at once.
+    EXPECT_EQ(outcome.out, "registers: -2147483648 2147483647\n");
+}
+
+TEST(OrvaneVmCli, LoadsThePluginNamedOnTheCommandLine) {
+    const Outcome outcome =
+        run_tool({"--plugin", kPlugin, "run", example("multiply.orv"), "--registers", "0,6,3,0,1"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "registers: 100 6 0 18 1\n");
+}
+
+TEST(OrvaneVmCli, HelpAndVersion) {
+    const Outcome help = run_tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("check"), std::string::npos);
+    EXPECT_NE(help.out.find("run"), std::string::npos);
+    const Outcome run_help = run_tool({"run", "--help"});
+    EXPECT_EQ(run_help.status, 0);
+    EXPECT_NE(run_help.out.find("--max-steps"), std::string::npos);
+    const Outcome version = run_tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orvane-vm " ORVANE_VERSION "\n");
+}
+
+}  // namespace
