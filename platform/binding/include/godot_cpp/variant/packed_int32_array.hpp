@@ -10,8 +10,10 @@
 
 #include <godot_cpp/variant/shared_buffer.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 namespace godot {
 
@@ -24,6 +26,14 @@ class PackedInt32Array {
 
 public:
     class ConstIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int32_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const int32_t *;
+        using reference = const int32_t &;
+
+    private:
         const int32_t *elem_ptr = nullptr;
 
     public:
@@ -44,6 +54,14 @@ public:
     };
 
     class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int32_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = int32_t *;
+        using reference = int32_t &;
+
+    private:
         int32_t *elem_ptr = nullptr;
 
     public:

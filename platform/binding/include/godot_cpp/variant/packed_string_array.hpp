@@ -10,8 +10,10 @@
 #include <godot_cpp/variant/shared_buffer.hpp>
 #include <godot_cpp/variant/string.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 namespace godot {
 
@@ -24,6 +26,14 @@ class PackedStringArray {
 
 public:
     class ConstIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = String;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const String *;
+        using reference = const String &;
+
+    private:
         const String *elem_ptr = nullptr;
 
     public:
@@ -44,6 +54,14 @@ public:
     };
 
     class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = String;
+        using difference_type = std::ptrdiff_t;
+        using pointer = String *;
+        using reference = String &;
+
+    private:
         String *elem_ptr = nullptr;
 
     public:
