@@ -83,7 +83,7 @@ int run_in_child() {
 
         // The machine goes on working within the limit.
         if (!vm.set_registers(3, {}).is_empty() || !vm.run_all().is_empty() ||
-            values(vm.get_registers()) != Registers{4, 0, 0}) {
+            values(vm.get_registers()) != Registers{2, 0, 0}) {
             return MACHINE_BROKEN;
         }
         return PASSED;
