@@ -45,6 +45,11 @@ public:
             ++elem_ptr;
             return *this;
         }
+        ConstIterator operator++(int) {
+            ConstIterator previous = *this;
+            ++elem_ptr;
+            return previous;
+        }
         ConstIterator &operator--() {
             --elem_ptr;
             return *this;
@@ -72,6 +77,11 @@ public:
         Iterator &operator++() {
             ++elem_ptr;
             return *this;
+        }
+        Iterator operator++(int) {
+            Iterator previous = *this;
+            ++elem_ptr;
+            return previous;
         }
         Iterator &operator--() {
             --elem_ptr;
