@@ -4,6 +4,8 @@
 // global enums (MethodFlags, PropertyHint, PropertyUsageFlags, ...) to this header.
 #pragma once
 
+#include <cstdint>
+
 namespace godot {
 
 enum Error {
@@ -56,6 +58,30 @@ enum Error {
     ERR_HELP = 46,
     ERR_BUG = 47,
     ERR_PRINTER_ON_FIRE = 48,
+};
+
+enum MethodFlags {
+    METHOD_FLAG_NORMAL = 1,
+    METHOD_FLAG_EDITOR = 2,
+    METHOD_FLAG_CONST = 4,
+    METHOD_FLAG_VIRTUAL = 8,
+    METHOD_FLAG_VARARG = 16,
+    METHOD_FLAG_STATIC = 32,
+    METHOD_FLAG_OBJECT_CORE = 64,
+    METHOD_FLAGS_DEFAULT = 1,
+};
+
+enum PropertyHint {
+    PROPERTY_HINT_NONE = 0,
+    PROPERTY_HINT_RESOURCE_TYPE = 17,
+};
+
+enum PropertyUsageFlags : uint64_t {
+    PROPERTY_USAGE_NONE = 0,
+    PROPERTY_USAGE_STORAGE = 2,
+    PROPERTY_USAGE_EDITOR = 4,
+    PROPERTY_USAGE_DEFAULT = 6,
+    PROPERTY_USAGE_NIL_IS_VARIANT = 131072,
 };
 
 }  // namespace godot

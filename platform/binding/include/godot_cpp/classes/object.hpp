@@ -1,10 +1,32 @@
-// PLACEHOLDER (lead): replaced by the class machinery.
+// Object: the engine's base class.
 #pragma once
+
 #include <godot_cpp/classes/wrapped.hpp>
+#include <godot_cpp/variant/string.hpp>
 
 namespace godot {
+
 class Object : public Wrapped {
+    GDEXTENSION_CLASS(Object, Wrapped)
+
 public:
-    Object() = default;
+    enum {
+        NOTIFICATION_POSTINITIALIZE = 0,
+        NOTIFICATION_PREDELETE = 1,
+    };
+
+    virtual ~Object() = default;
+
+    // Casts between wrappers of this library (an engine object seen through a plain Object
+    // wrapper does not cast to a more derived engine class).
+    template <typename T>
+    static T *cast_to(Object *p_object) {
+        return dynamic_cast<T *>(p_object);
+    }
+    template <typename T>
+    static const T *cast_to(const Object *p_object) {
+        return dynamic_cast<const T *>(p_object);
+    }
 };
+
 }  // namespace godot

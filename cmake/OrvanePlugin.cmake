@@ -1,0 +1,47 @@
+# orvane_add_plugin(<name> SOURCES <files...> [LINK <targets...>])
+#
+# Builds the engine plug-in <name> as a shared library that exports only its entry
+# `<name>_library_init`, and lays out the Godot project folder ${CMAKE_BINARY_DIR}/godot: the
+# plug-in's `.gdextension` file from godot/addons/<name>/ goes to godot/addons/<name>/, the library
+# to godot/addons/<name>/bin/ under the name that the file's Linux x86_64 entry for this build type
+# gives (Debug: the debug entry, every other build type: the release entry).
+#
+# Sets the cache variable and global property ORVANE_<NAME>_GDEXTENSION to the built .gdextension
+# file, and ORVANE_GODOT_PROJECT_DIR to the project folder.
+function(orvane_add_plugin name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LINK")
+    set(project_dir "${CMAKE_BINARY_DIR}/godot")
+    set(addon_dir "${project_dir}/addons/${name}")
+    set(entry "${name}_library_init")
+
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LINK} orvane_godot_binding)
+    target_compile_features(${name} PRIVATE cxx_std_17)
+    set(version_script "${CMAKE_CURRENT_BINARY_DIR}/${name}.map")
+    file(WRITE "${version_script}" "{\n  global:\n    ${entry};\n  local:\n    *;\n};\n")
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}"
+                        "LINKER:--no-undefined")
+    set_target_properties(${name} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        PREFIX "lib"
+        SUFFIX ".so"
+        OUTPUT_NAME "${name}.linux.template_release.x86_64"
+        OUTPUT_NAME_DEBUG "${name}.linux.template_debug.x86_64"
+        # The empty generator expression keeps multi-config generators from adding a subfolder.
+        LIBRARY_OUTPUT_DIRECTORY "${addon_dir}/bin$<0:>"
+        LINK_DEPENDS "${version_script}")
+    orvane_target_warnings(${name})
+
+    configure_file("${PROJECT_SOURCE_DIR}/godot/addons/${name}/${name}.gdextension"
+                   "${addon_dir}/${name}.gdextension" COPYONLY)
+    configure_file("${PROJECT_SOURCE_DIR}/godot/project.godot" "${project_dir}/project.godot"
+                   COPYONLY)
+
+    string(TOUPPER "${name}" upper)
+    set(ORVANE_${upper}_GDEXTENSION "${addon_dir}/${name}.gdextension" CACHE INTERNAL
+        "The built ${name}.gdextension file")
+    set_property(GLOBAL PROPERTY ORVANE_${upper}_GDEXTENSION "${addon_dir}/${name}.gdextension")
+    set(ORVANE_GODOT_PROJECT_DIR "${project_dir}" CACHE INTERNAL "The built Godot project folder")
+    set_property(GLOBAL PROPERTY ORVANE_GODOT_PROJECT_DIR "${project_dir}")
+endfunction()

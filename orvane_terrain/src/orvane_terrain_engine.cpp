@@ -1,0 +1,7 @@
+#include "orvane_terrain_engine.hpp"
+
+namespace OrvaneTerrain {
+
+void OrvaneTerrainEngine::_bind_methods() {}
+
+}  // namespace OrvaneTerrain

@@ -1,0 +1,129 @@
+// Library initialisation: the entry's initialisation object, level dispatch and the interface
+// functions fetched from the engine.
+#pragma once
+
+#include <gdextension_interface.h>
+#include <godot_cpp/core/defs.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace godot {
+
+namespace internal {
+
+extern "C" GDExtensionInterfaceGetProcAddress gdextension_interface_get_proc_address;
+extern "C" GDExtensionClassLibraryPtr library;
+extern "C" void *token;
+extern "C" GDExtensionGodotVersion godot_version;
+
+// The interface functions the layer uses; null until GDExtensionBinding::init loaded all of them.
+extern "C" GDExtensionInterfacePrintError gdextension_interface_print_error;
+extern "C" GDExtensionInterfaceGetGodotVersion gdextension_interface_get_godot_version;
+extern "C" GDExtensionInterfaceMemAlloc gdextension_interface_mem_alloc;
+extern "C" GDExtensionInterfaceMemRealloc gdextension_interface_mem_realloc;
+extern "C" GDExtensionInterfaceMemFree gdextension_interface_mem_free;
+extern "C" GDExtensionInterfaceVariantGetPtrUtilityFunction
+    gdextension_interface_variant_get_ptr_utility_function;
+extern "C" GDExtensionInterfaceObjectDestroy gdextension_interface_object_destroy;
+extern "C" GDExtensionInterfaceObjectGetInstanceBinding
+    gdextension_interface_object_get_instance_binding;
+extern "C" GDExtensionInterfaceObjectSetInstanceBinding
+    gdextension_interface_object_set_instance_binding;
+extern "C" GDExtensionInterfaceObjectSetInstance gdextension_interface_object_set_instance;
+extern "C" GDExtensionInterfaceClassdbConstructObject2
+    gdextension_interface_classdb_construct_object2;
+extern "C" GDExtensionInterfaceClassdbRegisterExtensionClass4
+    gdextension_interface_classdb_register_extension_class4;
+extern "C" GDExtensionInterfaceClassdbRegisterExtensionClassMethod
+    gdextension_interface_classdb_register_extension_class_method;
+extern "C" GDExtensionInterfaceClassdbUnregisterExtensionClass
+    gdextension_interface_classdb_unregister_extension_class;
+extern "C" GDExtensionsInterfaceEditorHelpLoadXmlFromUtf8CharsAndLen
+    gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len;
+
+// Reports an error through the engine's print_error, or on stderr while no engine is connected.
+void report_error(const char *p_description, const char *p_function, const char *p_file,
+                  int32_t p_line);
+
+// Documentation data of the library: registered once, at load, by the generated documentation unit.
+class DocDataRegistration {
+public:
+    DocDataRegistration(const char *p_hash, int p_uncompressed_size, int p_compressed_size,
+                        const unsigned char *p_data);
+};
+
+// Stand-in extra: the record kept by the first DocDataRegistration (nullptr when there was none).
+struct DocData {
+    const char *hash;
+    int uncompressed_size;
+    int compressed_size;
+    const unsigned char *data;
+};
+const DocData *get_registered_doc_data();
+
+// Stand-in extra: inflates a zlib stream (RFC 1950) into r_out; false when the stream is damaged or
+// does not inflate to exactly p_expected_size bytes.
+bool inflate_zlib(const unsigned char *p_data, size_t p_size, size_t p_expected_size,
+                  std::vector<unsigned char> &r_out);
+
+}  // namespace internal
+
+enum ModuleInitializationLevel {
+    MODULE_INITIALIZATION_LEVEL_CORE = GDEXTENSION_INITIALIZATION_CORE,
+    MODULE_INITIALIZATION_LEVEL_SERVERS = GDEXTENSION_INITIALIZATION_SERVERS,
+    MODULE_INITIALIZATION_LEVEL_SCENE = GDEXTENSION_INITIALIZATION_SCENE,
+    MODULE_INITIALIZATION_LEVEL_EDITOR = GDEXTENSION_INITIALIZATION_EDITOR,
+    MODULE_INITIALIZATION_LEVEL_MAX
+};
+
+class GDExtensionBinding {
+public:
+    using Callback = void (*)(ModuleInitializationLevel p_level);
+
+    struct InitData {
+        GDExtensionInitializationLevel minimum_initialization_level =
+            GDEXTENSION_INITIALIZATION_CORE;
+        Callback init_callback = nullptr;
+        Callback terminate_callback = nullptr;
+    };
+
+    // Owns every InitData made by an InitObject; they live until the library is unloaded.
+    class InitDataList {
+        std::vector<std::unique_ptr<InitData>> data;
+
+    public:
+        void add(InitData *p_cb);
+    };
+
+    static bool api_initialized;
+    static int level_initialized[MODULE_INITIALIZATION_LEVEL_MAX];
+    static InitDataList initdata;
+
+    static GDExtensionBool init(GDExtensionInterfaceGetProcAddress p_get_proc_address,
+                                GDExtensionClassLibraryPtr p_library, InitData *p_init_data,
+                                GDExtensionInitialization *r_initialization);
+
+    static void initialize_level(void *p_userdata, GDExtensionInitializationLevel p_level);
+    static void deinitialize_level(void *p_userdata, GDExtensionInitializationLevel p_level);
+
+    class InitObject {
+        GDExtensionInterfaceGetProcAddress get_proc_address;
+        GDExtensionClassLibraryPtr library;
+        GDExtensionInitialization *initialization;
+        mutable InitData *init_data = nullptr;
+
+    public:
+        InitObject(GDExtensionInterfaceGetProcAddress p_get_proc_address,
+                   GDExtensionClassLibraryPtr p_library,
+                   GDExtensionInitialization *r_initialization);
+
+        void register_initializer(Callback p_init) const;
+        void register_terminator(Callback p_init) const;
+        void set_minimum_library_initialization_level(ModuleInitializationLevel p_level) const;
+
+        GDExtensionBool init() const;
+    };
+};
+
+}  // namespace godot

@@ -1,0 +1,49 @@
+// Wrapped: making and binding the engine object of a wrapper.
+#include <godot_cpp/classes/wrapped.hpp>
+
+#include <godot_cpp/classes/object.hpp>
+
+namespace godot {
+
+Wrapped::Wrapped(const StringName &p_godot_class) {
+    const StringName *extension_class = _constructing_extension_class_name;
+    const GDExtensionInstanceBindingCallbacks *callbacks = _constructing_class_binding_callbacks;
+    GodotObject *recreate_owner = _constructing_recreate_owner;
+    _constructing_extension_class_name = nullptr;
+    _constructing_class_binding_callbacks = nullptr;
+    _constructing_recreate_owner = nullptr;
+
+    if (callbacks == nullptr ||
+        internal::gdextension_interface_classdb_construct_object2 == nullptr) {
+        return;  // a plain C++ object: no engine object
+    }
+    if (recreate_owner != nullptr) {
+        _owner = recreate_owner;
+    } else {
+        _owner =
+            internal::gdextension_interface_classdb_construct_object2(p_godot_class._native_ptr());
+        if (_owner == nullptr) {
+            internal::report_error("The engine could not construct the object.", __func__, __FILE__,
+                                   __LINE__);
+            return;
+        }
+    }
+    if (extension_class != nullptr) {
+        internal::gdextension_interface_object_set_instance(_owner, extension_class->_native_ptr(),
+                                                            static_cast<Wrapped *>(this));
+    }
+    internal::gdextension_interface_object_set_instance_binding(
+        _owner, internal::token, static_cast<Wrapped *>(this), callbacks);
+}
+
+Wrapped::Wrapped(GodotObject *p_godot_object) : _owner(p_godot_object) {}
+
+void Wrapped::_postinitialize() {
+    // Only extension classes get the notification on their C++ side here; the engine sends it to
+    // its own classes itself.
+    if (_is_extension_class()) {
+        _notificationv(Object::NOTIFICATION_POSTINITIALIZE, false);
+    }
+}
+
+}  // namespace godot

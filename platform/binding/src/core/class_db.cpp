@@ -1,0 +1,227 @@
+// ClassDB: the library's record of its classes and method binds, and their registration with the
+// engine.
+#include <godot_cpp/core/class_db.hpp>
+
+#include <godot_cpp/variant/char_string.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace godot {
+
+GDExtensionInitializationLevel ClassDB::current_level = GDEXTENSION_INITIALIZATION_CORE;
+std::unordered_map<StringName, ClassDB::ClassInfo> ClassDB::classes;
+std::vector<StringName> ClassDB::class_register_order;
+std::unordered_map<StringName, const GDExtensionInstanceBindingCallbacks *>
+    ClassDB::instance_binding_callbacks;
+
+namespace {
+
+std::string to_utf8(const StringName &p_name) {
+    return std::string(p_name.get_string().utf8().get_data());
+}
+
+void report_class_error(const std::string &p_message, const char *p_function, int32_t p_line) {
+    internal::report_error(p_message.c_str(), p_function, __FILE__, p_line);
+}
+
+GDExtensionPropertyInfo to_engine_info(PropertyInfo &p_info) {
+    return GDExtensionPropertyInfo{
+        static_cast<GDExtensionVariantType>(p_info.type),
+        p_info.name._native_ptr(),
+        p_info.class_name._native_ptr(),
+        p_info.hint,
+        p_info.hint_string._native_ptr(),
+        p_info.usage,
+    };
+}
+
+}  // namespace
+
+MethodDefinition D_METHOD(StringName p_name) {
+    return MethodDefinition(p_name);
+}
+
+MethodDefinition D_METHOD(StringName p_name, StringName p_arg1) {
+    MethodDefinition method(p_name);
+    method.args.push_back(p_arg1);
+    return method;
+}
+
+bool ClassDB::_register_class_info(const StringName &p_name, const StringName &p_parent,
+                                   bool *p_initialized_flag,
+                                   const GDExtensionInstanceBindingCallbacks *p_callbacks,
+                                   const GDExtensionClassCreationInfo4 &p_info) {
+    if (internal::gdextension_interface_classdb_register_extension_class4 == nullptr) {
+        report_class_error(
+            "Class '" + to_utf8(p_name) + "' cannot be registered: the library is not initialized.",
+            __func__, __LINE__);
+        return false;
+    }
+    if (classes.count(p_name) != 0) {
+        report_class_error("Class '" + to_utf8(p_name) + "' already registered.", __func__,
+                           __LINE__);
+        return false;
+    }
+
+    instance_binding_callbacks[p_name] = p_callbacks;
+
+    ClassInfo info;
+    info.name = p_name;
+    info.parent_name = p_parent;
+    info.level = current_level;
+    info.initialized_flag = p_initialized_flag;
+    classes[p_name] = info;
+    class_register_order.push_back(p_name);
+
+    internal::gdextension_interface_classdb_register_extension_class4(
+        internal::library, p_name._native_ptr(), p_parent._native_ptr(), &p_info);
+    return true;
+}
+
+MethodBind *ClassDB::bind_methodfi(uint32_t p_flags, MethodBind *p_bind,
+                                   const MethodDefinition &p_method_name,
+                                   const std::vector<Variant> &p_defaults) {
+    const StringName instance_type = p_bind->get_instance_class();
+    auto type_it = classes.find(instance_type);
+    if (type_it == classes.end()) {
+        report_class_error("Class '" + to_utf8(instance_type) + "' doesn't exist.", __func__,
+                           __LINE__);
+        delete p_bind;
+        return nullptr;
+    }
+    ClassInfo &type = type_it->second;
+    const std::string method_text = to_utf8(instance_type) + "::" + to_utf8(p_method_name.name);
+
+    if (type.method_map.count(p_method_name.name) != 0) {
+        report_class_error("Binding duplicate method: " + method_text + "().", __func__, __LINE__);
+        delete p_bind;
+        return nullptr;
+    }
+    const size_t argument_count = static_cast<size_t>(p_bind->get_argument_count());
+    if (p_method_name.args.size() > argument_count) {
+        report_class_error(
+            "Method '" + method_text + "()' definition has more arguments than the actual method.",
+            __func__, __LINE__);
+        delete p_bind;
+        return nullptr;
+    }
+    if (p_defaults.size() > argument_count) {
+        report_class_error("Method '" + method_text + "()' has more default values than arguments.",
+                           __func__, __LINE__);
+        delete p_bind;
+        return nullptr;
+    }
+
+    p_bind->set_hint_flags(p_flags);
+    std::vector<StringName> names = p_method_name.args;
+    names.resize(argument_count);  // unnamed trailing arguments get the empty name
+    p_bind->set_name(p_method_name.name);
+    p_bind->set_argument_names(names);
+    p_bind->set_default_arguments(p_defaults);
+
+    type.method_map[p_method_name.name] = p_bind;
+    type.method_order.push_back(p_method_name.name);
+
+    bind_method_godot(type.name, p_bind);
+    return p_bind;
+}
+
+void ClassDB::bind_method_godot(const StringName &p_class_name, MethodBind *p_method) {
+    const int argument_count = p_method->get_argument_count();
+
+    std::vector<PropertyInfo> infos;
+    std::vector<GDExtensionClassMethodArgumentMetadata> metadata;
+    infos.reserve(static_cast<size_t>(argument_count));
+    for (int i = 0; i < argument_count; i++) {
+        infos.push_back(p_method->get_argument_info(i));
+        metadata.push_back(p_method->get_argument_metadata(i));
+    }
+    std::vector<GDExtensionPropertyInfo> arguments_info;
+    for (PropertyInfo &info : infos) {
+        arguments_info.push_back(to_engine_info(info));
+    }
+
+    PropertyInfo return_info = p_method->get_argument_info(-1);
+    GDExtensionPropertyInfo return_value_info = to_engine_info(return_info);
+
+    std::vector<Variant> defaults = p_method->get_default_arguments();
+    std::vector<GDExtensionVariantPtr> default_pointers;
+    for (Variant &value : defaults) {
+        default_pointers.push_back(value._native_ptr());
+    }
+
+    StringName name = p_method->get_name();
+    GDExtensionClassMethodInfo method_info = {
+        name._native_ptr(),
+        p_method,
+        &MethodBind::bind_call,
+        &MethodBind::bind_ptrcall,
+        p_method->get_method_flags(),
+        static_cast<GDExtensionBool>(p_method->has_return() ? 1 : 0),
+        &return_value_info,
+        p_method->get_argument_metadata(-1),
+        static_cast<uint32_t>(argument_count),
+        arguments_info.empty() ? nullptr : arguments_info.data(),
+        metadata.empty() ? nullptr : metadata.data(),
+        static_cast<uint32_t>(default_pointers.size()),
+        default_pointers.empty() ? nullptr : default_pointers.data(),
+    };
+    internal::gdextension_interface_classdb_register_extension_class_method(
+        internal::library, p_class_name._native_ptr(), &method_info);
+}
+
+MethodBind *ClassDB::get_method(const StringName &p_class, const StringName &p_method) {
+    auto type_it = classes.find(p_class);
+    if (type_it == classes.end()) {
+        return nullptr;
+    }
+    auto method_it = type_it->second.method_map.find(p_method);
+    return method_it == type_it->second.method_map.end() ? nullptr : method_it->second;
+}
+
+GDExtensionClassCallVirtual ClassDB::get_virtual_func(void *, GDExtensionConstStringNamePtr,
+                                                      uint32_t) {
+    // No class of this layer has virtual methods that the engine could call.
+    return nullptr;
+}
+
+const GDExtensionInstanceBindingCallbacks *ClassDB::get_instance_binding_callbacks(
+    const StringName &p_class) {
+    auto it = instance_binding_callbacks.find(p_class);
+    return it == instance_binding_callbacks.end() ? nullptr : it->second;
+}
+
+void ClassDB::initialize(GDExtensionInitializationLevel) {}
+
+void ClassDB::deinitialize(GDExtensionInitializationLevel p_level) {
+    // Newest first, so that children go before their parents.
+    std::vector<StringName> remaining;
+    std::vector<StringName> to_remove;
+    for (auto it = class_register_order.rbegin(); it != class_register_order.rend(); ++it) {
+        const ClassInfo &info = classes[*it];
+        if (info.level == p_level) {
+            to_remove.push_back(*it);
+        }
+    }
+    for (const StringName &name : to_remove) {
+        ClassInfo &info = classes[name];
+        if (internal::gdextension_interface_classdb_unregister_extension_class != nullptr) {
+            internal::gdextension_interface_classdb_unregister_extension_class(internal::library,
+                                                                               name._native_ptr());
+        }
+        for (auto &entry : info.method_map) {
+            delete entry.second;
+        }
+        if (info.initialized_flag != nullptr) {
+            *info.initialized_flag = false;
+        }
+        instance_binding_callbacks.erase(name);
+        classes.erase(name);
+        class_register_order.erase(
+            std::find(class_register_order.begin(), class_register_order.end(), name));
+    }
+}
+
+}  // namespace godot

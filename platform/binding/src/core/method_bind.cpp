@@ -1,0 +1,37 @@
+// MethodBind: argument descriptions and the C entry points of both call paths.
+#include <godot_cpp/core/method_bind.hpp>
+
+#include <utility>
+
+namespace godot {
+
+PropertyInfo MethodBind::get_argument_info(int p_argument) const {
+    PropertyInfo info = gen_argument_type_info(p_argument);
+    if (p_argument >= 0 && static_cast<size_t>(p_argument) < argument_names.size()) {
+        info.name = argument_names[static_cast<size_t>(p_argument)];
+    } else {
+        info.name = StringName();  // results and unnamed arguments carry no name
+    }
+    return info;
+}
+
+void MethodBind::bind_call(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
+                           const GDExtensionConstVariantPtr *p_args,
+                           GDExtensionInt p_argument_count, GDExtensionVariantPtr r_return,
+                           GDExtensionCallError *r_error) {
+    const MethodBind *bind = static_cast<const MethodBind *>(p_method_userdata);
+    GDExtensionCallError local_error = {GDEXTENSION_CALL_OK, 0, 0};
+    GDExtensionCallError &error = r_error != nullptr ? *r_error : local_error;
+    Variant result = bind->call(p_instance, p_args, p_argument_count, error);
+    if (r_return != nullptr) {
+        *static_cast<Variant *>(r_return) = std::move(result);
+    }
+}
+
+void MethodBind::bind_ptrcall(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
+                              const GDExtensionConstTypePtr *p_args, GDExtensionTypePtr r_return) {
+    const MethodBind *bind = static_cast<const MethodBind *>(p_method_userdata);
+    bind->ptrcall(p_instance, p_args, r_return);
+}
+
+}  // namespace godot

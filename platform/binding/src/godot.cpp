@@ -1,0 +1,334 @@
+// Library initialisation: InitObject, GDExtensionBinding::init and the level dispatch.
+#include <godot_cpp/godot.hpp>
+
+#include <godot_cpp/core/class_db.hpp>
+#include <godot_cpp/core/version.hpp>
+
+#include <cstdio>
+#include <vector>
+
+namespace godot {
+
+namespace internal {
+
+extern "C" {
+GDExtensionInterfaceGetProcAddress gdextension_interface_get_proc_address = nullptr;
+GDExtensionClassLibraryPtr library = nullptr;
+void *token = nullptr;
+GDExtensionGodotVersion godot_version = {0, 0, 0, nullptr};
+
+GDExtensionInterfacePrintError gdextension_interface_print_error = nullptr;
+GDExtensionInterfaceGetGodotVersion gdextension_interface_get_godot_version = nullptr;
+GDExtensionInterfaceMemAlloc gdextension_interface_mem_alloc = nullptr;
+GDExtensionInterfaceMemRealloc gdextension_interface_mem_realloc = nullptr;
+GDExtensionInterfaceMemFree gdextension_interface_mem_free = nullptr;
+GDExtensionInterfaceVariantGetPtrUtilityFunction
+    gdextension_interface_variant_get_ptr_utility_function = nullptr;
+GDExtensionInterfaceObjectDestroy gdextension_interface_object_destroy = nullptr;
+GDExtensionInterfaceObjectGetInstanceBinding gdextension_interface_object_get_instance_binding =
+    nullptr;
+GDExtensionInterfaceObjectSetInstanceBinding gdextension_interface_object_set_instance_binding =
+    nullptr;
+GDExtensionInterfaceObjectSetInstance gdextension_interface_object_set_instance = nullptr;
+GDExtensionInterfaceClassdbConstructObject2 gdextension_interface_classdb_construct_object2 =
+    nullptr;
+GDExtensionInterfaceClassdbRegisterExtensionClass4
+    gdextension_interface_classdb_register_extension_class4 = nullptr;
+GDExtensionInterfaceClassdbRegisterExtensionClassMethod
+    gdextension_interface_classdb_register_extension_class_method = nullptr;
+GDExtensionInterfaceClassdbUnregisterExtensionClass
+    gdextension_interface_classdb_unregister_extension_class = nullptr;
+GDExtensionsInterfaceEditorHelpLoadXmlFromUtf8CharsAndLen
+    gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len = nullptr;
+}
+
+namespace {
+
+// Constant-initialised, so a registration made while other static objects are built is safe.
+DocData doc_data = {nullptr, 0, 0, nullptr};
+bool doc_data_registered = false;
+
+// Forgets every interface function, so that a refused or finished load leaves nothing half set.
+void clear_interface() {
+    gdextension_interface_get_proc_address = nullptr;
+    library = nullptr;
+    token = nullptr;
+    gdextension_interface_print_error = nullptr;
+    gdextension_interface_get_godot_version = nullptr;
+    gdextension_interface_mem_alloc = nullptr;
+    gdextension_interface_mem_realloc = nullptr;
+    gdextension_interface_mem_free = nullptr;
+    gdextension_interface_variant_get_ptr_utility_function = nullptr;
+    gdextension_interface_object_destroy = nullptr;
+    gdextension_interface_object_get_instance_binding = nullptr;
+    gdextension_interface_object_set_instance_binding = nullptr;
+    gdextension_interface_object_set_instance = nullptr;
+    gdextension_interface_classdb_construct_object2 = nullptr;
+    gdextension_interface_classdb_register_extension_class4 = nullptr;
+    gdextension_interface_classdb_register_extension_class_method = nullptr;
+    gdextension_interface_classdb_unregister_extension_class = nullptr;
+    gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len = nullptr;
+}
+
+template <typename F>
+bool load_function(F &r_function, const char *p_name) {
+    r_function = reinterpret_cast<F>(gdextension_interface_get_proc_address(p_name));
+    if (r_function == nullptr) {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "Unable to load GDExtension interface function %s()", p_name);
+        report_error(message, "init", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+// Whether an engine of version p_major.p_minor.p_patch can load a library built for this layer's
+// interface version: it must not be older.
+bool is_engine_compatible(uint32_t p_major, uint32_t p_minor, uint32_t p_patch) {
+    if (p_major != GODOT_VERSION_MAJOR) {
+        return p_major > GODOT_VERSION_MAJOR;
+    }
+    if (p_minor != GODOT_VERSION_MINOR) {
+        return p_minor > GODOT_VERSION_MINOR;
+    }
+    return p_patch >= GODOT_VERSION_PATCH;
+}
+
+}  // namespace
+
+void report_error(const char *p_description, const char *p_function, const char *p_file,
+                  int32_t p_line) {
+    if (gdextension_interface_print_error != nullptr) {
+        gdextension_interface_print_error(p_description, p_function, p_file, p_line, false);
+    } else {
+        std::fprintf(stderr, "ERROR: %s\n   at: %s (%s:%d)\n", p_description, p_function, p_file,
+                     static_cast<int>(p_line));
+    }
+}
+
+DocDataRegistration::DocDataRegistration(const char *p_hash, int p_uncompressed_size,
+                                         int p_compressed_size, const unsigned char *p_data) {
+    if (doc_data_registered) {
+        std::printf(
+            "ERROR: Attempting to register documentation data when we already have some - "
+            "discarding.\n");
+        return;
+    }
+    doc_data = {p_hash, p_uncompressed_size, p_compressed_size, p_data};
+    doc_data_registered = true;
+}
+
+const DocData *get_registered_doc_data() {
+    return doc_data_registered ? &doc_data : nullptr;
+}
+
+}  // namespace internal
+
+bool GDExtensionBinding::api_initialized = false;
+int GDExtensionBinding::level_initialized[MODULE_INITIALIZATION_LEVEL_MAX] = {0};
+GDExtensionBinding::InitDataList GDExtensionBinding::initdata;
+
+void GDExtensionBinding::InitDataList::add(InitData *p_cb) {
+    data.emplace_back(p_cb);
+}
+
+GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_get_proc_address,
+                                         GDExtensionClassLibraryPtr p_library,
+                                         InitData *p_init_data,
+                                         GDExtensionInitialization *r_initialization) {
+    if (p_get_proc_address == nullptr || r_initialization == nullptr) {
+        internal::report_error("Invalid arguments to the library entry.", __func__, __FILE__,
+                               __LINE__);
+        return false;
+    }
+    if (p_init_data == nullptr || p_init_data->init_callback == nullptr) {
+        // Nothing is loaded yet: report through the engine's print_error if it has one.
+        auto print_error =
+            reinterpret_cast<GDExtensionInterfacePrintError>(p_get_proc_address("print_error"));
+        if (print_error != nullptr) {
+            print_error("Initialization callback must be defined.", __func__, __FILE__, __LINE__,
+                        false);
+        } else {
+            std::printf("ERROR: Initialization callback must be defined.\n");
+        }
+        return false;
+    }
+
+    if (api_initialized) {
+        r_initialization->initialize = initialize_level;
+        r_initialization->deinitialize = deinitialize_level;
+        r_initialization->userdata = p_init_data;
+        r_initialization->minimum_initialization_level = p_init_data->minimum_initialization_level;
+        return true;
+    }
+
+    internal::gdextension_interface_print_error =
+        reinterpret_cast<GDExtensionInterfacePrintError>(p_get_proc_address("print_error"));
+    if (internal::gdextension_interface_print_error == nullptr) {
+        std::printf("ERROR: Unable to load GDExtension interface function print_error().\n");
+        return false;
+    }
+
+    internal::gdextension_interface_get_proc_address = p_get_proc_address;
+    internal::library = p_library;
+    internal::token = p_library;
+
+    if (!internal::load_function(internal::gdextension_interface_get_godot_version,
+                                 "get_godot_version")) {
+        internal::clear_interface();
+        return false;
+    }
+    internal::gdextension_interface_get_godot_version(&internal::godot_version);
+
+    if (!internal::is_engine_compatible(internal::godot_version.major,
+                                        internal::godot_version.minor,
+                                        internal::godot_version.patch)) {
+        char message[128];
+        std::snprintf(message, sizeof(message),
+                      "Cannot load a GDExtension built for Godot %d.%d.%d using an older version "
+                      "of Godot (%u.%u.%u).",
+                      GODOT_VERSION_MAJOR, GODOT_VERSION_MINOR, GODOT_VERSION_PATCH,
+                      internal::godot_version.major, internal::godot_version.minor,
+                      internal::godot_version.patch);
+        internal::gdextension_interface_print_error(message, "init", __FILE__, __LINE__, false);
+        internal::clear_interface();
+        return false;
+    }
+
+    using namespace internal;
+    const bool loaded =
+        load_function(gdextension_interface_mem_alloc, "mem_alloc") &&
+        load_function(gdextension_interface_mem_realloc, "mem_realloc") &&
+        load_function(gdextension_interface_mem_free, "mem_free") &&
+        load_function(gdextension_interface_variant_get_ptr_utility_function,
+                      "variant_get_ptr_utility_function") &&
+        load_function(gdextension_interface_object_destroy, "object_destroy") &&
+        load_function(gdextension_interface_object_get_instance_binding,
+                      "object_get_instance_binding") &&
+        load_function(gdextension_interface_object_set_instance_binding,
+                      "object_set_instance_binding") &&
+        load_function(gdextension_interface_object_set_instance, "object_set_instance") &&
+        load_function(gdextension_interface_classdb_construct_object2,
+                      "classdb_construct_object2") &&
+        load_function(gdextension_interface_classdb_register_extension_class4,
+                      "classdb_register_extension_class4") &&
+        load_function(gdextension_interface_classdb_register_extension_class_method,
+                      "classdb_register_extension_class_method") &&
+        load_function(gdextension_interface_classdb_unregister_extension_class,
+                      "classdb_unregister_extension_class") &&
+        load_function(gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len,
+                      "editor_help_load_xml_from_utf8_chars_and_len");
+    if (!loaded) {
+        clear_interface();
+        return false;
+    }
+
+    r_initialization->initialize = initialize_level;
+    r_initialization->deinitialize = deinitialize_level;
+    r_initialization->userdata = p_init_data;
+    r_initialization->minimum_initialization_level = p_init_data->minimum_initialization_level;
+
+    api_initialized = true;
+    return true;
+}
+
+void GDExtensionBinding::initialize_level(void *p_userdata,
+                                          GDExtensionInitializationLevel p_level) {
+    if (p_userdata == nullptr || p_level < GDEXTENSION_INITIALIZATION_CORE ||
+        p_level >= GDEXTENSION_MAX_INITIALIZATION_LEVEL) {
+        internal::report_error("Invalid initialization level.", __func__, __FILE__, __LINE__);
+        return;
+    }
+    ClassDB::current_level = p_level;
+
+    InitData *init_data = static_cast<InitData *>(p_userdata);
+    if (init_data->init_callback != nullptr) {
+        init_data->init_callback(static_cast<ModuleInitializationLevel>(p_level));
+    }
+
+    if (level_initialized[p_level] == 0) {
+        ClassDB::initialize(p_level);
+    }
+    level_initialized[p_level]++;
+
+    if (p_level == GDEXTENSION_INITIALIZATION_EDITOR) {
+        const internal::DocData *docs = internal::get_registered_doc_data();
+        // Empty documentation data is not handed to the editor.
+        if (docs != nullptr && docs->uncompressed_size > 0 && docs->compressed_size > 0 &&
+            docs->data != nullptr) {
+            std::vector<unsigned char> xml;
+            if (internal::inflate_zlib(docs->data, static_cast<size_t>(docs->compressed_size),
+                                       static_cast<size_t>(docs->uncompressed_size), xml)) {
+                internal::gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len(
+                    reinterpret_cast<const char *>(xml.data()),
+                    static_cast<GDExtensionInt>(xml.size()));
+            } else {
+                internal::report_error("Documentation data is damaged; not loaded.", __func__,
+                                       __FILE__, __LINE__);
+            }
+        }
+    }
+}
+
+void GDExtensionBinding::deinitialize_level(void *p_userdata,
+                                            GDExtensionInitializationLevel p_level) {
+    if (p_userdata == nullptr || p_level < GDEXTENSION_INITIALIZATION_CORE ||
+        p_level >= GDEXTENSION_MAX_INITIALIZATION_LEVEL) {
+        internal::report_error("Invalid initialization level.", __func__, __FILE__, __LINE__);
+        return;
+    }
+    ClassDB::current_level = p_level;
+
+    InitData *init_data = static_cast<InitData *>(p_userdata);
+    if (init_data->terminate_callback != nullptr) {
+        init_data->terminate_callback(static_cast<ModuleInitializationLevel>(p_level));
+    }
+
+    if (level_initialized[p_level] > 0) {
+        level_initialized[p_level]--;
+        if (level_initialized[p_level] == 0) {
+            ClassDB::deinitialize(p_level);
+        }
+    }
+
+    // Once every level is down the engine is done with the library: the interface is forgotten (so
+    // nothing calls into an engine that is going away) and a later entry call fetches it anew.
+    bool any_level_up = false;
+    for (int level : level_initialized) {
+        any_level_up = any_level_up || level > 0;
+    }
+    if (p_level == GDEXTENSION_INITIALIZATION_CORE && !any_level_up) {
+        api_initialized = false;
+        internal::clear_interface();
+    }
+}
+
+GDExtensionBinding::InitObject::InitObject(GDExtensionInterfaceGetProcAddress p_get_proc_address,
+                                           GDExtensionClassLibraryPtr p_library,
+                                           GDExtensionInitialization *r_initialization)
+    : get_proc_address(p_get_proc_address),
+      library(p_library),
+      initialization(r_initialization),
+      init_data(new InitData()) {
+    GDExtensionBinding::initdata.add(init_data);
+}
+
+void GDExtensionBinding::InitObject::register_initializer(Callback p_init) const {
+    init_data->init_callback = p_init;
+}
+
+void GDExtensionBinding::InitObject::register_terminator(Callback p_init) const {
+    init_data->terminate_callback = p_init;
+}
+
+void GDExtensionBinding::InitObject::set_minimum_library_initialization_level(
+    ModuleInitializationLevel p_level) const {
+    init_data->minimum_initialization_level = static_cast<GDExtensionInitializationLevel>(p_level);
+}
+
+GDExtensionBool GDExtensionBinding::InitObject::init() const {
+    return GDExtensionBinding::init(get_proc_address, library, init_data, initialization);
+}
+
+}  // namespace godot
