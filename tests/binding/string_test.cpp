@@ -1,6 +1,7 @@
 // String: the text operations the machine relies on, and the encodings.
 #include <godot_cpp/variant/packed_string_array.hpp>
 #include <godot_cpp/variant/string.hpp>
+#include <godot_cpp/variant/string_name.hpp>
 
 #include "value_printers.hpp"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using godot::CharString;
@@ -295,6 +297,31 @@ TEST(StringBasics, CopiesAreIndependent) {
     first = U'z';  // ...and written after copying: the copy keeps its text
     EXPECT_EQ(later_copy, String("abc"));
     EXPECT_EQ(original, String("zbc"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StringName, ComparesAndHashesByText) {
+    const godot::StringName name("parse_source_code");
+    const godot::StringName same(String("parse_source_code"));
+    const godot::StringName wide(U"parse_source_code");
+    EXPECT_TRUE(name == same && name == wide && name == "parse_source_code");
+    EXPECT_FALSE(name != same);
+    EXPECT_TRUE(godot::StringName("a") < godot::StringName("b"));
+    EXPECT_EQ(name.hash(), same.hash());
+    const String text = name;
+    EXPECT_EQ(text, String("parse_source_code"));
+    EXPECT_TRUE(text == name);
+
+    std::unordered_map<godot::StringName, int> by_name;
+    by_name[name] = 1;
+    by_name[godot::StringName("run_all")] = 2;
+    EXPECT_EQ(by_name.at(same), 1);
+    std::unordered_map<String, int> by_text;
+    by_text[String("x")] = 3;
+    EXPECT_EQ(by_text.count(String::utf8("x")), 1u);
 }
 
 }  // namespace

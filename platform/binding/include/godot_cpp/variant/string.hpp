@@ -99,7 +99,13 @@ public:
     bool ends_with(const String &p_text) const;
     String trim_prefix(const String &p_prefix) const;
     String trim_suffix(const String &p_suffix) const;
+    // True for an optional '+' or '-' followed by one or more ASCII digits, nothing else (any
+    // length).
     bool is_valid_int() const;
+    // The engine's rule: digits before the first '.' are accumulated and every other character is
+    // skipped; a '-' flips the sign while no non-zero digit has been read. A value beyond the int64
+    // range saturates at INT64_MAX / INT64_MIN (the engine also logs an error; this layer does
+    // not).
     int64_t to_int() const;
     double to_float() const;
     String substr(int64_t p_from, int64_t p_len = -1) const;
