@@ -283,6 +283,54 @@ TEST(RunStep, EachInstruction) {
     }
 }
 
+// run_all gives what calling run_step until it stops gives: the same registers, and the failure
+// text or the empty text. Programs that never end within the bound are left out.
+TEST(RunAll, AgreesWithRunStep) {
+    struct Program {
+        std::string source;
+        Registers registers;
+    };
+    std::vector<Program> programs = {
+        {kMultiply, {0, 6, 3, 0, 1}},
+        {kMultiply, {0, 6, 3, 0}},
+        {kMultiply, {0, -2, 5, 7, 1}},
+        // Register 0 read and written inside a run
+        {"SET 3 /1\nADD /0 /1 /2\nMOV /0 /3\nEQL /0 /4\nSKIP\nSWP /0 /5\nZERO /0\nJMP 1\nSKIP\n"
+         "BIGR /0 /1\nSMLR /0 /1\nMUL /0 /0 /6\nMUL /0 /1 /7\nDIV /7 /4 /6\nADD /7 /6 /0",
+         {0, 0, 0, 0, 3, 8, 0, 0}},
+        {"\n\nMOV /0 /1\nADD /1 /1 /0\nCLR /2", {2, 0, 0}},
+        {"ZERO /0\nSKIP\nDIV /1 /0 /1", {0, 5}},
+        {"SKIP\nSKIP\nDIV /1 /0 /1", {0, 5}},
+        {"SET 2 /0\nSET 9 /1\nSET 4 /0\nSET 7 /0\nSET 8 /1\nCLR /1\nADD /1 /1 /9", {0, 1}},
+        {"JMP 2147483647", {0}},
+        {"\nSET -1 /0", {1}},
+    };
+    for (const StepCase &c : step_cases()) {
+        programs.push_back({c.source, c.before});
+    }
+    for (const Program &p : programs) {
+        OrvaneVirtualMachine stepped;
+        load(stepped, p.source, p.registers);
+        std::string stop;
+        int steps = 0;
+        for (; steps < 1000; ++steps) {
+            stop = utf8(stepped.run_step());
+            if (!stop.empty()) {
+                break;
+            }
+        }
+        if (steps == 1000) {
+            continue;  // runs for ever
+        }
+        const bool left_the_program = stop.rfind("Program counter pointing", 0) == 0;
+
+        OrvaneVirtualMachine all;
+        load(all, p.source, p.registers);
+        EXPECT_EQ(utf8(all.run_all()), left_the_program ? "" : stop) << p.source;
+        EXPECT_EQ(values(all.get_registers()), values(stepped.get_registers())) << p.source;
+    }
+}
+
 TEST(RunStep, LineNumberComesFromTheStep) {
     // A rejected line moves later steps down; the failure still names the true source line.
     OrvaneVirtualMachine vm;

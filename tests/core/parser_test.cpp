@@ -8,6 +8,7 @@
 namespace {
 
 using namespace orvane_test;
+using namespace std::string_literals;
 using OrvaneVM::ExecutableStep;
 using OrvaneVM::Instruction;
 using OrvaneVM::OrvaneVirtualMachine;
@@ -247,8 +248,8 @@ void expect_parse(const TextCase &c) {
 
 constexpr int32_t B = OrvaneVM::BLANK;
 
-TEST(Parser, LinesAndWhitespace) {
-    const std::vector<TextCase> cases = {
+const std::vector<TextCase> &text_cases() {
+    static const std::vector<TextCase> cases = {
         {"empty text", "", {}, {{B, 0, 0, 0, 1}}},
         {"trailing line feed", "SKIP\n", {}, {{9, 0, 0, 0, 1}, {B, 0, 0, 0, 2}}},
         {"line feeds only", "\n\n", {}, {{B, 0, 0, 0, 1}, {B, 0, 0, 0, 2}, {B, 0, 0, 0, 3}}},
@@ -285,6 +286,11 @@ TEST(Parser, LinesAndWhitespace) {
          "s\xC3\xA9t 1 /1",
          {"Error: Invalid instruction at line 1: {S\xC3\x89T 1 /1}"},
          {}},
+        {"long s upper-cases to S", "\xC5\xBFkip", {}, {{9, 0, 0, 0, 1}}},
+        {"dotless i upper-cases to I",
+         "sk\xC4\xB1p\nZERO /1",
+         {},
+         {{9, 0, 0, 0, 1}, {15, 1, 0, 0, 2}}},
         {"SKIP with an operand", "SKIP /1", {"Error: Invalid arguments at line 1: {SKIP /1}"}, {}},
         {"JMP with a register", "JMP /3", {"Error: Invalid arguments at line 1: {JMP /3}"}, {}},
         {"SET with operands reversed",
@@ -342,8 +348,75 @@ TEST(Parser, LinesAndWhitespace) {
           {14, 5, 6, 0, 14},
           {15, 7, 0, 0, 15}}},
     };
-    for (const TextCase &c : cases) {
+    return cases;
+}
+
+TEST(Parser, LinesAndWhitespace) {
+    for (const TextCase &c : text_cases()) {
         expect_parse(c);
+    }
+}
+
+// The parse written out with the text operations and the line helpers, one line at a time, to
+// compare with parse_source_code on any text.
+void reference_parse(OrvaneVirtualMachine &helpers, const godot::String &source, Lines &errors,
+                     std::vector<StepFields> &steps) {
+    const godot::PackedStringArray source_lines = source.to_upper().split("\n", true, 0);
+    for (int64_t i = 0; i < source_lines.size(); ++i) {
+        const int32_t number = static_cast<int32_t>(i + 1);
+        const godot::String line = source_lines[i].strip_edges();
+        ExecutableStep step;
+        step.line_number = number;
+        if (line.is_empty()) {
+            steps.push_back(fields(step));
+            continue;
+        }
+        const godot::PackedStringArray tokens = line.split(" ", false, 0);
+        Instruction instruction = OrvaneVM::BLANK;
+        if (!helpers.string_to_instruction(tokens[0], instruction)) {
+            errors.push_back("Error: Invalid instruction at line " + std::to_string(number) +
+                             ": {" + utf8(line) + "}");
+        } else if (!helpers.instruction_to_executable_step(instruction, tokens, step)) {
+            errors.push_back("Error: Invalid arguments at line " + std::to_string(number) + ": {" +
+                             utf8(line) + "}");
+        } else {
+            steps.push_back(fields(step));
+        }
+    }
+}
+
+TEST(Parser, AgreesWithTheLineHelpers) {
+    std::vector<std::string> sources = {
+        "set 10 /1\n\n   add /1 /1 /2\njmp -2 ; again\nMOV /2\nHalt\nzero /0",
+        "\xC5\xBF\xC3\xA9t 1 /1\n\xC3\xA9 SKIP\n  \xC3\xA9  \nSKIP \xC3\xA9\nJMP \xD9\xA3",
+        "SET\0 1 /1\nSKIP\0\n\0\nCLR /\0"
+        "1"s,
+        "\r\n\r\nSKIP\r\rSKIP\n\t\t\n",
+        "JMPTOO 1\nJMPT 1\nSK 1\nS\nMOVE /1 /2\nZEROS /1\nsmlr /1\n/1 ZERO",
+        "ADD /1 /2 /3 \n ADD  /1  /2  /3\nADD/1 /2 /3\nADD /1/2 /3\nADD /1 /2 /3 /",
+    };
+    for (const TextCase &c : text_cases()) {
+        sources.push_back(c.source);
+    }
+    for (const OperandCase &c : operand_cases()) {
+        sources.push_back("SET " + c.token + " " + c.token + "\nSWP " + c.token + " /0");
+    }
+    OrvaneVirtualMachine helpers;
+    for (const std::string &source : sources) {
+        Lines expected_errors;
+        std::vector<StepFields> expected_steps;
+        reference_parse(helpers, text(source), expected_errors, expected_steps);
+
+        OrvaneVirtualMachine vm;
+        EXPECT_EQ(lines(vm.parse_source_code(text(source))), expected_errors) << shown(source);
+        std::vector<StepFields> steps = program_fields(vm);
+        ASSERT_EQ(steps.size(), expected_steps.size()) << shown(source);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i][0] == OrvaneVM::BLANK) {
+                steps[i][1] = steps[i][2] = steps[i][3] = 0;  // nothing reads them
+            }
+            EXPECT_EQ(steps[i], expected_steps[i]) << shown(source) << ", step " << i;
+        }
     }
 }
 
