@@ -1,0 +1,276 @@
+#include <godot_cpp/classes/ref_counted.hpp>
+#include <godot_cpp/core/binder_common.hpp>
+#include <godot_cpp/core/class_db.hpp>
+#include <godot_cpp/core/memory.hpp>
+#include <godot_cpp/core/method_bind.hpp>
+#include <godot_cpp/core/method_ptrcall.hpp>
+#include <godot_cpp/godot.hpp>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "orvane_terrain_engine.hpp"
+#include "orvane_virtual_machine.hpp"
+
+namespace {
+
+using godot::Variant;
+
+// No engine is connected in this executable: every class is a plain C++ object.
+TEST(PlainObjects, MachineLivesWithoutAnEngine) {
+    OrvaneVM::OrvaneVirtualMachine vm;
+    EXPECT_EQ(vm._owner, nullptr);
+    EXPECT_EQ(vm.get_program_size(), 0);
+    EXPECT_EQ(vm.run_step(), godot::String("No program is compiled to run."));
+}
+
+TEST(PlainObjects, MemnewAndMemdeleteWithoutAnEngine) {
+    OrvaneVM::OrvaneVirtualMachine *vm = memnew(OrvaneVM::OrvaneVirtualMachine);
+    EXPECT_EQ(vm->_owner, nullptr);
+    EXPECT_EQ(vm->set_registers(2, godot::PackedInt32Array()), godot::String());
+    memdelete(vm);
+    OrvaneTerrain::OrvaneTerrainEngine *terrain = memnew(OrvaneTerrain::OrvaneTerrainEngine);
+    EXPECT_EQ(terrain->_owner, nullptr);
+    memdelete(terrain);
+}
+
+TEST(PlainObjects, ClassNamesAndParents) {
+    EXPECT_EQ(OrvaneVM::OrvaneVirtualMachine::get_class_static(), "OrvaneVirtualMachine");
+    EXPECT_EQ(OrvaneVM::OrvaneVirtualMachine::get_parent_class_static(), "RefCounted");
+    EXPECT_EQ(OrvaneTerrain::OrvaneTerrainEngine::get_class_static(), "OrvaneTerrainEngine");
+    EXPECT_EQ(godot::RefCounted::get_parent_class_static(), "Object");
+}
+
+struct NarrowingCase {
+    int64_t slot;
+    int32_t expected;
+};
+
+void PrintTo(const NarrowingCase &c, std::ostream *os) {
+    *os << c.slot;
+}
+
+class Int32Narrowing : public ::testing::TestWithParam<NarrowingCase> {};
+
+TEST_P(Int32Narrowing, BothCallPathsKeepTheLow32Bits) {
+    const NarrowingCase &c = GetParam();
+    EXPECT_EQ(godot::PtrToArg<int32_t>::convert(&c.slot), c.expected);
+    EXPECT_EQ(godot::VariantCaster<int32_t>::cast(Variant(c.slot)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, Int32Narrowing,
+    ::testing::Values(NarrowingCase{4294967297, 1}, NarrowingCase{4294967296, 0},
+                      NarrowingCase{2147483648, INT32_MIN}, NarrowingCase{2147483647, INT32_MAX},
+                      NarrowingCase{-1, -1}, NarrowingCase{-2147483649, INT32_MAX},
+                      NarrowingCase{INT64_MIN, 0}, NarrowingCase{INT64_MAX, -1}));
+
+TEST(Widening, ResultsAreSignExtendedOrKeepTheirBits) {
+    int64_t slot = 0;
+    godot::PtrToArg<int32_t>::encode(-1, &slot);
+    EXPECT_EQ(slot, -1);
+    godot::PtrToArg<int32_t>::encode(INT32_MIN, &slot);
+    EXPECT_EQ(slot, INT32_MIN);
+    godot::PtrToArg<uint32_t>::encode(UINT32_MAX, &slot);
+    EXPECT_EQ(slot, 4294967295);
+    godot::PtrToArg<uint64_t>::encode(UINT64_MAX, &slot);
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(godot::make_result_variant<int32_t>(-1).operator int64_t(), -1);
+    EXPECT_EQ(godot::internal::truncate_integer<uint8_t>(-1), 255);
+    EXPECT_EQ(godot::internal::truncate_integer<int16_t>(32768), -32768);
+}
+
+// A class of its own for the call path: records whether its method ran.
+class Recorder : public godot::RefCounted {
+    GDCLASS(Recorder, godot::RefCounted)
+
+protected:
+    static void _bind_methods() {}
+
+public:
+    int calls = 0;
+    int64_t last_count = 0;
+    godot::String last_text;
+
+    int32_t record(int32_t count, godot::String text) {
+        calls++;
+        last_count = count;
+        last_text = text;
+        return count;
+    }
+};
+
+struct CallCase {
+    const char *name;
+    std::vector<Variant> arguments;
+    size_t defaults;  // trailing defaults bound: 0, or 1 for text = "fallback"
+    GDExtensionCallErrorType error;
+    int32_t argument;
+    int32_t expected;
+};
+
+void PrintTo(const CallCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class DynamicCall : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(DynamicCall, RefusedCallsDoNotRunTheMethod) {
+    const CallCase &c = GetParam();
+    std::unique_ptr<godot::MethodBind> bind(godot::create_method_bind(&Recorder::record));
+    if (c.defaults == 1) {
+        bind->set_default_arguments({Variant("fallback")});
+    }
+    std::vector<GDExtensionConstVariantPtr> pointers;
+    for (const Variant &argument : c.arguments) {
+        pointers.push_back(&argument);
+    }
+    Recorder recorder;
+    GDExtensionCallError error = {GDEXTENSION_CALL_OK, -7, -7};
+    const Variant result = bind->call(static_cast<godot::Wrapped *>(&recorder), pointers.data(),
+                                      static_cast<GDExtensionInt>(pointers.size()), error);
+    EXPECT_EQ(error.error, c.error);
+    if (c.error == GDEXTENSION_CALL_OK) {
+        EXPECT_EQ(recorder.calls, 1);
+        EXPECT_EQ(result.get_type(), Variant::INT);
+        EXPECT_EQ(result.operator int64_t(), recorder.last_count);
+        return;
+    }
+    EXPECT_EQ(recorder.calls, 0);
+    EXPECT_EQ(result.get_type(), Variant::NIL);
+    EXPECT_EQ(error.expected, c.expected);
+    if (c.error == GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT) {
+        EXPECT_EQ(error.argument, c.argument);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DynamicCall,
+    ::testing::Values(
+        CallCase{"exact", {Variant(int64_t(5)), Variant("x")}, 0, GDEXTENSION_CALL_OK, 0, 0},
+        CallCase{"too_many",
+                 {Variant(int64_t(5)), Variant("x"), Variant(int64_t(1))},
+                 0,
+                 GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
+                 0,
+                 2},
+        CallCase{
+            "too_few", {Variant(int64_t(5))}, 0, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
+        CallCase{"none", {}, 0, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
+        CallCase{"too_few_despite_default", {}, 1, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
+        CallCase{"default_fills_the_last", {Variant(int64_t(5))}, 1, GDEXTENSION_CALL_OK, 0, 0},
+        CallCase{"array_for_int",
+                 {Variant(godot::Array()), Variant("x")},
+                 0,
+                 GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
+                 0,
+                 GDEXTENSION_VARIANT_TYPE_INT},
+        CallCase{"nil_for_text",
+                 {Variant(int64_t(5)), Variant()},
+                 0,
+                 GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
+                 1,
+                 GDEXTENSION_VARIANT_TYPE_STRING}),
+    [](const ::testing::TestParamInfo<CallCase> &param_info) {
+        return std::string(param_info.param.name);
+    });
+
+TEST(DynamicCall, DefaultValueReachesTheMethod) {
+    std::unique_ptr<godot::MethodBind> bind(godot::create_method_bind(&Recorder::record));
+    bind->set_default_arguments({Variant("fallback")});
+    const Variant count(int64_t(4294967297));
+    GDExtensionConstVariantPtr pointers[] = {&count};
+    Recorder recorder;
+    GDExtensionCallError error = {GDEXTENSION_CALL_OK, 0, 0};
+    bind->call(static_cast<godot::Wrapped *>(&recorder), pointers, 1, error);
+    EXPECT_EQ(error.error, GDEXTENSION_CALL_OK);
+    EXPECT_EQ(recorder.last_count, 1);
+    EXPECT_EQ(recorder.last_text, godot::String("fallback"));
+}
+
+TEST(DynamicCall, NullInstanceIsRefused) {
+    std::unique_ptr<godot::MethodBind> bind(godot::create_method_bind(&Recorder::record));
+    const Variant count(int64_t(1));
+    const Variant text("x");
+    GDExtensionConstVariantPtr pointers[] = {&count, &text};
+    GDExtensionCallError error = {GDEXTENSION_CALL_OK, 0, 0};
+    bind->call(nullptr, pointers, 2, error);
+    EXPECT_EQ(error.error, GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
+}
+
+TEST(DocData, TheFirstRegistrationIsKept) {
+    const godot::internal::DocData *docs = godot::internal::get_registered_doc_data();
+    ASSERT_NE(docs, nullptr);
+    EXPECT_STREQ(docs->hash, "-3606861580427548082");
+    EXPECT_EQ(docs->uncompressed_size, 0);
+    EXPECT_EQ(docs->compressed_size, 8);
+
+    static const unsigned char other[] = {1, 2, 3};
+    godot::internal::DocDataRegistration second("1", 3, 3, other);
+    EXPECT_EQ(godot::internal::get_registered_doc_data(), docs);
+    EXPECT_STREQ(docs->hash, "-3606861580427548082");
+}
+
+std::vector<unsigned char> zlib_compress(const std::string &p_text, int p_level) {
+    uLongf size = compressBound(static_cast<uLong>(p_text.size()));
+    std::vector<unsigned char> out(size);
+    EXPECT_EQ(compress2(out.data(), &size, reinterpret_cast<const Bytef *>(p_text.data()),
+                        static_cast<uLong>(p_text.size()), p_level),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+TEST(Inflate, EmptyDocumentationBlobInflatesToNothing) {
+    const unsigned char blob[] = {0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+    std::vector<unsigned char> out{1};
+    EXPECT_TRUE(godot::internal::inflate_zlib(blob, sizeof(blob), 0, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(godot::internal::inflate_zlib(blob, sizeof(blob), 1, out));
+}
+
+TEST(Inflate, MatchesZlibAtEveryLevel) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<class name=\"OrvaneVirtualMachine\">";
+    for (int i = 0; i < 200; i++) {
+        xml += "<method name=\"m" + std::to_string(i * 7919 % 1000) + "\"/>";
+    }
+    // Level 0: stored blocks; 1: mostly fixed codes; 9: dynamic codes.
+    for (int level : {0, 1, 6, 9}) {
+        const std::vector<unsigned char> packed = zlib_compress(xml, level);
+        std::vector<unsigned char> out;
+        ASSERT_TRUE(godot::internal::inflate_zlib(packed.data(), packed.size(), xml.size(), out))
+            << "level " << level;
+        EXPECT_EQ(std::string(out.begin(), out.end()), xml) << "level " << level;
+    }
+}
+
+TEST(Inflate, DamagedStreamsAreRefused) {
+    const std::string text = "documentation documentation documentation";
+    const std::vector<unsigned char> packed = zlib_compress(text, 9);
+    std::vector<unsigned char> out;
+    for (size_t length = 0; length < packed.size(); length++) {
+        EXPECT_FALSE(godot::internal::inflate_zlib(packed.data(), length, text.size(), out))
+            << "truncated to " << length;
+    }
+    std::vector<unsigned char> bad_checksum = packed;
+    bad_checksum.back() ^= 1;
+    EXPECT_FALSE(
+        godot::internal::inflate_zlib(bad_checksum.data(), bad_checksum.size(), text.size(), out));
+    EXPECT_FALSE(godot::internal::inflate_zlib(packed.data(), packed.size(), text.size() - 1, out));
+    // Every single flipped bit is refused or, if it happens to decode, never yields the wrong text.
+    for (size_t bit = 0; bit < packed.size() * 8; bit++) {
+        std::vector<unsigned char> flipped = packed;
+        flipped[bit / 8] = static_cast<unsigned char>(flipped[bit / 8] ^ (1u << (bit % 8)));
+        if (godot::internal::inflate_zlib(flipped.data(), flipped.size(), text.size(), out)) {
+            EXPECT_EQ(std::string(out.begin(), out.end()), text) << "bit " << bit;
+        }
+    }
+}
+
+}  // namespace
