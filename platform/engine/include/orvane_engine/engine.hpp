@@ -235,9 +235,10 @@ public:
     // Takes the current level down: p_level must be current_level(). Returns "" or an error.
     std::string deinitialize_level(GDExtensionInitializationLevel p_level);
 
+    struct Impl;  // internal
+
 private:
     friend class Engine;
-    struct Impl;
     explicit Extension(std::unique_ptr<Impl> p_impl);
     ~Extension();
     std::unique_ptr<Impl> impl_;
@@ -339,7 +340,7 @@ public:
     // Engine currently in charge (see the top of this file).
     static GDExtensionInterfaceFunctionPtr get_proc_address(const char *p_function_name);
 
-    struct Impl;
+    struct Impl;  // internal
 
 private:
     static godot::Variant to_argument(const godot::Variant &p_value) { return p_value; }

@@ -1,0 +1,227 @@
+#include "gdextension_config.hpp"
+
+#include <ini.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace orvane {
+namespace engine {
+namespace internal {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// inih reads lines into a buffer of INI_MAX_LINE bytes and silently splits longer ones.
+constexpr size_t kMaxLineLength = INI_MAX_LINE - 2;
+
+struct ParsedFile {
+    // section -> (key, value) in file order
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+
+    const std::vector<std::pair<std::string, std::string>> *section(
+        const std::string &p_name) const {
+        for (const auto &entry : sections) {
+            if (entry.first == p_name) {
+                return &entry.second;
+            }
+        }
+        return nullptr;
+    }
+
+    const std::string *value(const std::string &p_section, const std::string &p_key) const {
+        const auto *entries = section(p_section);
+        if (entries == nullptr) {
+            return nullptr;
+        }
+        for (const auto &entry : *entries) {
+            if (entry.first == p_key) {
+                return &entry.second;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// Values are written as engine texts ("..."); unquoted values are taken as they stand.
+std::string unquote(const char *p_value) {
+    std::string value = p_value == nullptr ? std::string() : std::string(p_value);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+int on_entry(void *p_user, const char *p_section, const char *p_name, const char *p_value) {
+    auto *file = static_cast<ParsedFile *>(p_user);
+    const std::string section = p_section == nullptr ? std::string() : std::string(p_section);
+    if (file->sections.empty() || file->sections.back().first != section) {
+        file->sections.emplace_back(section, std::vector<std::pair<std::string, std::string>>());
+    }
+    file->sections.back().second.emplace_back(p_name == nullptr ? std::string() : p_name,
+                                              unquote(p_value));
+    return 1;
+}
+
+std::string quoted(const std::string &p_path) {
+    return "'" + p_path + "'";
+}
+
+}  // namespace
+
+std::string read_gdextension_file(const std::string &p_path, GDExtensionConfig *r_config) {
+    std::error_code error;
+    if (!fs::exists(p_path, error)) {
+        return "Cannot open " + quoted(p_path) + ": no such file.";
+    }
+    if (fs::is_directory(p_path, error)) {
+        return "Cannot open " + quoted(p_path) + ": it is a folder, not a .gdextension file.";
+    }
+    std::ifstream stream(p_path, std::ios::binary);
+    if (!stream) {
+        return "Cannot open " + quoted(p_path) + ": the file cannot be read.";
+    }
+    const std::string text((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
+
+    // Checks inih cannot make on its own: embedded NULs end its input early, long lines are split.
+    size_t line_number = 1;
+    size_t line_length = 0;
+    for (char c : text) {
+        if (c == '\0') {
+            return quoted(p_path) + " is not a valid .gdextension file: line " +
+                   std::to_string(line_number) + " contains a NUL byte.";
+        }
+        if (c == '\n') {
+            ++line_number;
+            line_length = 0;
+        } else if (++line_length > kMaxLineLength) {
+            return quoted(p_path) + " is not a valid .gdextension file: line " +
+                   std::to_string(line_number) + " is longer than " +
+                   std::to_string(kMaxLineLength) + " characters.";
+        }
+    }
+
+    ParsedFile file;
+    const int result = ini_parse_string(text.c_str(), &on_entry, &file);
+    if (result != 0) {
+        return quoted(p_path) + " is not a valid .gdextension file: syntax error at line " +
+               std::to_string(result) + ".";
+    }
+
+    GDExtensionConfig config;
+    const std::string *entry = file.value("configuration", "entry_symbol");
+    if (entry == nullptr || entry->empty()) {
+        return quoted(p_path) + ": [configuration] has no entry_symbol.";
+    }
+    config.entry_symbol = *entry;
+
+    const std::string *minimum = file.value("configuration", "compatibility_minimum");
+    if (minimum == nullptr || minimum->empty()) {
+        return quoted(p_path) + ": [configuration] has no compatibility_minimum.";
+    }
+    config.compatibility_minimum_text = *minimum;
+    if (!Version::parse(*minimum, &config.compatibility_minimum)) {
+        return quoted(p_path) + ": compatibility_minimum \"" + *minimum +
+               "\" is not a version (major.minor or major.minor.patch).";
+    }
+    if (config.compatibility_minimum < Version{4, 1, 0}) {
+        return quoted(p_path) + ": compatibility_minimum " +
+               config.compatibility_minimum.to_string() +
+               " is older than 4.1.0, the oldest version this interface supports.";
+    }
+    if (const std::string *maximum = file.value("configuration", "compatibility_maximum")) {
+        if (!Version::parse(*maximum, &config.compatibility_maximum)) {
+            return quoted(p_path) + ": compatibility_maximum \"" + *maximum +
+                   "\" is not a version (major.minor or major.minor.patch).";
+        }
+        config.has_compatibility_maximum = true;
+    }
+
+    if (const auto *libraries = file.section("libraries")) {
+        config.libraries = *libraries;
+    }
+    *r_config = std::move(config);
+    return std::string();
+}
+
+std::set<std::string> platform_features(LibraryTarget p_target, bool p_editor) {
+    const bool debug = p_target == LibraryTarget::Debug;
+    std::set<std::string> features = {"linux", "x86_64", "64", debug ? "debug" : "release"};
+    if (p_editor) {
+        features.insert("editor");
+    } else {
+        features.insert("template");
+        features.insert(debug ? "template_debug" : "template_release");
+    }
+    return features;
+}
+
+bool select_library(const GDExtensionConfig &p_config, const std::set<std::string> &p_features,
+                    std::string *r_path) {
+    size_t best_tags = 0;
+    bool found = false;
+    for (const auto &entry : p_config.libraries) {
+        std::vector<std::string> tags;
+        std::stringstream stream(entry.first);
+        std::string tag;
+        bool fits = true;
+        while (std::getline(stream, tag, '.')) {
+            if (p_features.count(tag) == 0) {
+                fits = false;
+                break;
+            }
+            tags.push_back(tag);
+        }
+        if (!fits || tags.empty() || entry.second.empty()) {
+            continue;
+        }
+        if (!found || tags.size() > best_tags) {
+            found = true;
+            best_tags = tags.size();
+            *r_path = entry.second;
+        }
+    }
+    return found;
+}
+
+std::string resolve_library_path(const std::string &p_library,
+                                 const std::string &p_gdextension_path,
+                                 const std::string &p_project_folder) {
+    static const std::string kResource = "res://";
+    if (p_library.compare(0, kResource.size(), kResource) == 0) {
+        return (fs::path(p_project_folder) / p_library.substr(kResource.size()))
+            .lexically_normal()
+            .string();
+    }
+    const fs::path library(p_library);
+    if (library.is_absolute()) {
+        return library.lexically_normal().string();
+    }
+    return (fs::path(p_gdextension_path).parent_path() / library).lexically_normal().string();
+}
+
+std::string find_project_folder(const std::string &p_gdextension_path) {
+    std::error_code error;
+    fs::path start = fs::absolute(fs::path(p_gdextension_path), error).parent_path();
+    if (error) {
+        start = fs::path(p_gdextension_path).parent_path();
+    }
+    for (fs::path folder = start; !folder.empty(); folder = folder.parent_path()) {
+        if (fs::exists(folder / "project.godot", error)) {
+            return folder.string();
+        }
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    return start.string();
+}
+
+}  // namespace internal
+}  // namespace engine
+}  // namespace orvane

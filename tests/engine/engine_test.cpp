@@ -1,0 +1,529 @@
+// The engine stand-in on its own, driven with the test-only probe extension (probe_plugin.cpp).
+#include <orvane_engine/engine.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvane::engine::CallResult;
+using orvane::engine::Engine;
+using orvane::engine::EngineOptions;
+using orvane::engine::Instance;
+using orvane::engine::LibraryTarget;
+using orvane::engine::LoadResult;
+using orvane::engine::Version;
+
+const std::string kProbeLibrary = ORVANE_ENGINE_PROBE_LIBRARY;
+
+// A scratch folder per test, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char &c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        path_ =
+            fs::temp_directory_path() / ("orvane_engine_" + std::to_string(getpid()) + "_" + name);
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() { fs::remove_all(path_); }
+
+    std::string write(const std::string &p_name, const std::string &p_text) const {
+        const fs::path file = path_ / p_name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << p_text;
+        return file.string();
+    }
+    std::string path(const std::string &p_name = "") const { return (path_ / p_name).string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string gdextension(const std::string &p_entry, const std::string &p_library,
+                        const std::string &p_minimum = "4.4.1") {
+    return "[configuration]\n\nentry_symbol = \"" + p_entry + "\"\ncompatibility_minimum = \"" +
+           p_minimum + "\"\n\n[libraries]\n\nlinux.debug.x86_64 = \"" + p_library +
+           "\"\nlinux.release.x86_64 = \"" + p_library + "\"\n";
+}
+
+// --- loader errors ---
+
+struct LoadErrorCase {
+    const char *name;
+    std::function<std::string(const ScratchFolder &)> make_file;  // returns the path to load
+    std::string expected;  // a part of the error message ({} stands for the file's path)
+};
+
+class LoaderErrors : public ::testing::TestWithParam<LoadErrorCase> {};
+
+TEST_P(LoaderErrors, GiveAMessageAndLoadNothing) {
+    ScratchFolder folder;
+    const std::string path = GetParam().make_file(folder);
+    Engine engine;
+    LoadResult result = engine.load(path);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.extension, nullptr);
+    std::string expected = GetParam().expected;
+    const size_t marker = expected.find("{}");
+    if (marker != std::string::npos) {
+        expected.replace(marker, 2, path);
+    }
+    EXPECT_NE(result.error.find(expected), std::string::npos)
+        << "error: " << result.error << "\nexpected to contain: " << expected;
+    EXPECT_TRUE(engine.extensions().empty());
+    EXPECT_TRUE(engine.extension_class_names().empty());
+    EXPECT_TRUE(engine.printed_lines().empty());
+}
+
+const LoadErrorCase kLoadErrorCases[] = {
+    {"MissingFile", [](const ScratchFolder &f) { return f.path("absent.gdextension"); },
+     "Cannot open '{}': no such file."},
+    {"Folder", [](const ScratchFolder &f) { return f.path(); }, "it is a folder"},
+    {"NotAnIniFile",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", "[configuration]\nno equals\n");
+     },
+     "'{}' is not a valid .gdextension file: syntax error at line 2."},
+    {"UnclosedSection",
+     [](const ScratchFolder &f) { return f.write("x.gdextension", "[configuration\n"); },
+     "syntax error at line 1"},
+    {"NulByte",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension",
+                        std::string("[configuration]\nentry_symbol = \"a") + '\0' + "b\"\n");
+     },
+     "line 2 contains a NUL byte"},
+    {"OverlongLine",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension",
+                        "[configuration]\nentry_symbol = \"" + std::string(400, 'a') + "\"\n");
+     },
+     "line 2 is longer than"},
+    {"NoEntrySymbol",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", "[configuration]\ncompatibility_minimum = \"4.4.1\"\n");
+     },
+     "'{}': [configuration] has no entry_symbol."},
+    {"EmptyEntrySymbol",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", "[configuration]\nentry_symbol = \"\"\n");
+     },
+     "has no entry_symbol"},
+    {"NoCompatibilityMinimum",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", "[configuration]\nentry_symbol = \"engine_probe_init\"\n");
+     },
+     "has no compatibility_minimum"},
+    {"CompatibilityMinimumNotAVersion",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", gdextension("engine_probe_init", kProbeLibrary, "4.x"));
+     },
+     "compatibility_minimum \"4.x\" is not a version"},
+    {"CompatibilityMinimumTooOld",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", gdextension("engine_probe_init", kProbeLibrary, "4.0"));
+     },
+     "older than 4.1.0"},
+    {"EngineOlderThanCompatibilityMinimum",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", gdextension("engine_probe_init", kProbeLibrary, "4.5"));
+     },
+     "'{}' needs Godot 4.5.0 or later (compatibility_minimum), but this engine is 4.4.1."},
+    {"NoLibrariesSection",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension",
+                        "[configuration]\nentry_symbol = \"engine_probe_init\"\n"
+                        "compatibility_minimum = \"4.4.1\"\n");
+     },
+     "'{}': no [libraries] entry for linux.x86_64"},
+    {"OnlyOtherPlatforms",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension",
+                        "[configuration]\nentry_symbol = \"engine_probe_init\"\n"
+                        "compatibility_minimum = \"4.4.1\"\n[libraries]\n"
+                        "windows.debug.x86_64 = \"a.dll\"\nlinux.debug.arm64 = \"a.so\"\n"
+                        "macos.release = \"a.dylib\"\n");
+     },
+     "no [libraries] entry for linux.x86_64"},
+    {"LibraryFileMissing",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", gdextension("engine_probe_init", "res://bin/absent.so"));
+     },
+     "does not exist."},
+    {"LibraryNotALibrary",
+     [](const ScratchFolder &f) {
+         f.write("bin/fake.so", "not an ELF file\n");
+         return f.write("x.gdextension", gdextension("engine_probe_init", "bin/fake.so"));
+     },
+     "Cannot open library '"},
+    {"EntrySymbolMissing",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", gdextension("no_such_entry", kProbeLibrary));
+     },
+     "Entry symbol 'no_such_entry' not found in '" + kProbeLibrary + "'."},
+    {"EntryReturnsZero",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", gdextension("engine_probe_refuse", kProbeLibrary));
+     },
+     "Entry function 'engine_probe_refuse' of '" + kProbeLibrary +
+         "' returned 0: the library refused to load. ERROR: probe refuses"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engine, LoaderErrors, ::testing::ValuesIn(kLoadErrorCases),
+                         [](const auto &p_info) { return std::string(p_info.param.name); });
+
+// --- finding the library ---
+
+TEST(LibraryEntry, DebugOrReleaseEntryAfterTheTarget) {
+    ScratchFolder folder;
+    const std::string path = folder.write(
+        "x.gdextension",
+        "[configuration]\nentry_symbol = \"engine_probe_init\"\ncompatibility_minimum = "
+        "\"4.4\"\n[libraries]\nlinux.debug.x86_64 = \"" +
+            kProbeLibrary + "\"\nlinux.release.x86_64 = \"absent_release.so\"\n");
+    for (LibraryTarget target : {LibraryTarget::Debug, LibraryTarget::Release}) {
+        EngineOptions options;
+        options.target = target;
+        Engine engine(options);
+        LoadResult result = engine.load(path);
+        if (target == LibraryTarget::Debug) {
+            EXPECT_TRUE(result) << result.error;
+        } else {
+            EXPECT_NE(result.error.find("absent_release.so' does not exist."), std::string::npos)
+                << result.error;
+        }
+    }
+}
+
+TEST(LibraryEntry, PathsResolveAgainstProjectOrFileFolder) {
+    ScratchFolder folder;
+    folder.write("project.godot", "config_version=5\n");
+    fs::create_directories(folder.path("addons/probe/bin"));
+    fs::copy_file(kProbeLibrary, folder.path("addons/probe/bin/probe.so"));
+    struct Case {
+        std::string library;
+        std::string project_folder;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"res://addons/probe/bin/probe.so", "", true},  // project.godot found above the file
+        {"bin/probe.so", "", true},                     // relative to the .gdextension file
+        {folder.path("addons/probe/bin/probe.so"), "", true},
+        {"res://bin/probe.so", folder.path("addons/probe"), true},  // project folder override
+        {"res://bin/probe.so", "", false},
+    };
+    for (const Case &c : cases) {
+        const std::string path = folder.write("addons/probe/probe.gdextension",
+                                              gdextension("engine_probe_init", c.library));
+        EngineOptions options;
+        options.project_folder = c.project_folder;
+        Engine engine(options);
+        LoadResult result = engine.load(path);
+        EXPECT_EQ(static_cast<bool>(result), c.loads) << c.library << ": " << result.error;
+        if (result) {
+            EXPECT_EQ(fs::canonical(result.extension->library_path()),
+                      fs::canonical(folder.path("addons/probe/bin/probe.so")));
+        }
+    }
+}
+
+TEST(LibraryEntry, CompatibilityMinimumAgainstEngineVersion) {
+    ScratchFolder folder;
+    const std::string path =
+        folder.write("x.gdextension", gdextension("engine_probe_init", kProbeLibrary, "4.4.1"));
+    const std::pair<Version, bool> cases[] = {
+        {{4, 4, 0}, false}, {{4, 3, 9}, false}, {{3, 9, 9}, false},
+        {{4, 4, 1}, true},  {{4, 5, 0}, true},  {{5, 0, 0}, true},
+    };
+    for (const auto &c : cases) {
+        EngineOptions options;
+        options.version = c.first;
+        Engine engine(options);
+        EXPECT_EQ(static_cast<bool>(engine.load(path)), c.second) << c.first.to_string();
+    }
+}
+
+TEST(VersionText, Parses) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"4", "4.0.0"},  {"4.1", "4.1.0"}, {"4.4.1", "4.4.1"}, {"10.20.30", "10.20.30"},
+        {"", nullptr},   {"4.", nullptr},  {".4", nullptr},    {"4.4.1.1", nullptr},
+        {"4a", nullptr}, {"-4", nullptr},  {"4..1", nullptr},  {"99999999999", nullptr},
+    };
+    for (const auto &c : cases) {
+        Version version{7, 7, 7};
+        EXPECT_EQ(Version::parse(c.first, &version), c.second != nullptr) << c.first;
+        EXPECT_EQ(version.to_string(), c.second != nullptr ? c.second : "7.7.7") << c.first;
+    }
+}
+
+// --- with the probe loaded ---
+
+class Probe : public ::testing::Test {
+protected:
+    std::string file(const std::string &p_entry) {
+        return folder_.write(p_entry + ".gdextension", gdextension(p_entry, kProbeLibrary));
+    }
+    ScratchFolder folder_;
+};
+
+TEST_F(Probe, GetProcAddressKnowsItsNamesAndHonoursWithheldOnes) {
+    EngineOptions options;
+    options.version = Version{5, 0, 2};
+    options.withheld_functions = {"mem_alloc"};
+    Engine engine(options);
+    EXPECT_FALSE(engine.load(file("engine_probe_lookup")));  // it returns 0 after looking
+    EXPECT_EQ(engine.printed_lines(),
+              (std::vector<std::string>{
+                  "found get_godot_version", "missing mem_alloc",
+                  "found classdb_register_extension_class4", "missing no_such_function",
+                  "missing classdb_register_extension_class3", "version 5.0.2"}));
+    EXPECT_EQ(Engine::get_proc_address(nullptr), nullptr);
+}
+
+TEST_F(Probe, LevelsGoUpAndDownInOrder) {
+    Engine engine;
+    LoadResult result = engine.open(file("engine_probe_init"));
+    ASSERT_TRUE(result) << result.error;
+    orvane::engine::Extension &extension = *result.extension;
+    EXPECT_EQ(extension.current_level(), -1);
+    EXPECT_EQ(extension.minimum_level(), GDEXTENSION_INITIALIZATION_SCENE);
+    EXPECT_NE(extension.initialize_level(GDEXTENSION_INITIALIZATION_SCENE), "");  // out of order
+    for (int level = 0; level <= 3; ++level) {
+        EXPECT_EQ(extension.initialize_level(static_cast<GDExtensionInitializationLevel>(level)),
+                  "");
+        EXPECT_EQ(engine.class_exists("EngineProbe"), level >= 2) << level;
+    }
+    EXPECT_NE(extension.deinitialize_level(GDEXTENSION_INITIALIZATION_CORE), "");  // not the top
+    engine.unload(&extension);
+    EXPECT_FALSE(engine.class_exists("EngineProbe"));
+    EXPECT_EQ(engine.printed_lines(),
+              (std::vector<std::string>{"init 0", "init 1", "init 2", "init 3", "deinit 3",
+                                        "deinit 2", "deinit 1", "deinit 0"}));
+    EXPECT_TRUE(engine.error_lines().empty());
+}
+
+TEST_F(Probe, LoadBringsUpToSceneOrEditor) {
+    for (bool editor : {false, true}) {
+        EngineOptions options;
+        options.editor = editor;
+        Engine engine(options);
+        LoadResult result = engine.load(file("engine_probe_init"));
+        ASSERT_TRUE(result) << result.error;
+        EXPECT_EQ(result.extension->current_level(), editor ? 3 : 2);
+    }
+}
+
+TEST_F(Probe, ClassDatabaseHoldsCopies) {
+    Engine engine;
+    ASSERT_TRUE(engine.load(file("engine_probe_init")));
+    EXPECT_EQ(engine.extension_class_names(), std::vector<std::string>{"EngineProbe"});
+    const orvane::engine::ClassInfo *info = engine.find_class("EngineProbe");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->parent, "RefCounted");
+    EXPECT_TRUE(info->is_extension && info->is_exposed);
+    EXPECT_FALSE(info->is_virtual || info->is_abstract || info->is_runtime);
+    EXPECT_EQ(info->icon_path, "res://icon.svg");
+    EXPECT_TRUE(engine.is_parent_class("EngineProbe", "Object"));
+    EXPECT_FALSE(engine.is_parent_class("RefCounted", "EngineProbe"));
+    ASSERT_EQ(info->methods.size(), 3u);
+    const char *names[] = {"add", "say", "echo"};
+    const char *arguments[] = {"amount", "text", "value"};
+    const GDExtensionVariantType types[] = {GDEXTENSION_VARIANT_TYPE_INT,
+                                            GDEXTENSION_VARIANT_TYPE_STRING,
+                                            GDEXTENSION_VARIANT_TYPE_NIL};
+    const uint32_t usages[] = {6, 6, 131078};
+    const bool returns[] = {true, false, true};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &method = info->methods[i];
+        EXPECT_EQ(method.name, names[i]);
+        EXPECT_EQ(method.flags, 1u);
+        EXPECT_EQ(method.has_return, returns[i]);
+        ASSERT_EQ(method.arguments.size(), 1u);
+        EXPECT_EQ(method.arguments[0].name, arguments[i]);
+        EXPECT_EQ(method.arguments[0].type, types[i]);
+        EXPECT_EQ(method.arguments[0].usage, usages[i]);
+        EXPECT_EQ(method.argument_metadata[0],
+                  i == 0 ? GDEXTENSION_METHOD_ARGUMENT_METADATA_INT_IS_INT64
+                         : GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE);
+    }
+    EXPECT_EQ(info->methods[0].return_info.type, GDEXTENSION_VARIANT_TYPE_INT);
+    EXPECT_EQ(info->methods[0].return_info.usage, 6u);
+    EXPECT_EQ(info->find_method("missing"), nullptr);
+}
+
+TEST_F(Probe, InstancesAreFreedWithTheirLastHandle) {
+    Engine engine;
+    ASSERT_TRUE(engine.load(file("engine_probe_init")));
+    {
+        Instance first = engine.create("EngineProbe");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first.get_class(), "EngineProbe");
+        EXPECT_TRUE(first.is_ref_counted());
+        EXPECT_TRUE(first.is_class("Object"));
+        EXPECT_FALSE(first.is_class("Node"));
+        EXPECT_EQ(engine.call(first, "add", {int64_t(7)}).value, godot::Variant(int64_t(7)));
+        Instance second = first;
+        EXPECT_EQ(first.reference_count(), 2u);
+        first = Instance();
+        EXPECT_TRUE(engine.printed_lines().empty() ||
+                    engine.printed_lines().back().rfind("freed", 0) != 0);
+        Instance third = std::move(second);
+        EXPECT_EQ(third.reference_count(), 1u);
+    }
+    EXPECT_EQ(engine.printed_lines().back(), "freed 7");
+
+    std::string error;
+    EXPECT_FALSE(engine.create("Nothing", &error));
+    EXPECT_EQ(error, "Cannot create an instance of 'Nothing': no such class.");
+    Instance plain = engine.create("RefCounted");
+    EXPECT_TRUE(plain && plain.is_class("Object"));
+    EXPECT_EQ(plain.get_class(), "RefCounted");
+}
+
+TEST_F(Probe, DynamicCalls) {
+    Engine engine;
+    ASSERT_TRUE(engine.load(file("engine_probe_init")));
+    Instance probe = engine.create("EngineProbe");
+    struct Case {
+        const char *method;
+        std::vector<godot::Variant> args;
+        GDExtensionCallErrorType error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"add", {int64_t(2)}, GDEXTENSION_CALL_OK, ""},
+        {"add",
+         {int64_t(1), int64_t(2)},
+         GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
+         "Invalid call to function 'add' in base 'EngineProbe'. Too many arguments: expected 1 "
+         "argument(s), got 2."},
+        {"add",
+         {},
+         GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS,
+         "Invalid call to function 'add' in base 'EngineProbe'. Too few arguments: expected 1 "
+         "argument(s), got 0."},
+        {"add",
+         {godot::String("x")},
+         GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
+         "Invalid call to function 'add' in base 'EngineProbe'. Invalid argument 1 'amount': "
+         "cannot convert from String to int."},
+        {"subtract",
+         {},
+         GDEXTENSION_CALL_ERROR_INVALID_METHOD,
+         "Invalid call. Nonexistent function 'subtract' in base 'EngineProbe'."},
+    };
+    for (const Case &c : cases) {
+        CallResult result = engine.call(probe, c.method, c.args);
+        EXPECT_EQ(result.error.error, c.error) << c.method;
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.ok(), c.error == GDEXTENSION_CALL_OK);
+    }
+    EXPECT_EQ(engine.call(probe, "add", {int64_t(0)}).value, godot::Variant(int64_t(2)));
+    EXPECT_EQ(engine.call(Instance(), "add", {int64_t(0)}).error.error,
+              GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
+    engine.call(probe, "say", {godot::String("hello")});
+    EXPECT_EQ(engine.printed_lines().back(), "hello");
+}
+
+TEST_F(Probe, PointerCallsCheckTypesBeforeCalling) {
+    Engine engine;
+    ASSERT_TRUE(engine.load(file("engine_probe_init")));
+    Instance probe = engine.create("EngineProbe");
+    EXPECT_EQ(engine.ptrcall_as<int64_t>(probe, "add", int64_t(1) << 40).value, int64_t(1) << 40);
+    struct Case {
+        const char *method;
+        std::vector<godot::Variant> args;
+        GDExtensionCallErrorType error;
+        int32_t argument;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"add", {1.5}, GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT, 0, GDEXTENSION_VARIANT_TYPE_INT},
+        {"add", {}, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 1},
+        {"add", {int64_t(1), int64_t(1)}, GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS, 0, 1},
+        {"say",
+         {int64_t(1)},
+         GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
+         0,
+         GDEXTENSION_VARIANT_TYPE_STRING},
+        {"nothing", {}, GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0},
+    };
+    for (const Case &c : cases) {
+        CallResult result = engine.ptrcall(probe, c.method, c.args);
+        EXPECT_EQ(result.error.error, c.error) << c.method;
+        EXPECT_EQ(result.error.argument, c.argument);
+        EXPECT_EQ(result.error.expected, c.expected);
+        EXPECT_FALSE(result.message.empty());
+    }
+    EXPECT_EQ(engine.ptrcall_as<int64_t>(probe, "add", 0).value, int64_t(1) << 40);  // unchanged
+    const godot::Variant values[] = {godot::Variant(), godot::Variant(true), godot::Variant(2.5),
+                                     godot::Variant(godot::String("text")), probe.to_variant()};
+    for (const auto &value : values) {
+        EXPECT_EQ(engine.ptrcall(probe, "echo", {value}).value, value);
+    }
+    EXPECT_TRUE(engine.ptrcall_as<void>(probe, "say", godot::String("typed")).ok());
+    EXPECT_EQ(engine.printed_lines().back(), "typed");
+}
+
+TEST_F(Probe, LeftoversAreClearedAtUnload) {
+    Instance survivor;
+    {
+        Engine engine;
+        LoadResult result = engine.load(file("engine_probe_leaky"));
+        ASSERT_TRUE(result);
+        survivor = engine.create("EngineProbe");
+        engine.call(survivor, "add", {int64_t(3)});
+        engine.unload(result.extension);
+        EXPECT_FALSE(engine.class_exists("EngineProbe"));
+        EXPECT_FALSE(survivor.is_alive());
+        EXPECT_EQ(engine.printed_lines().back(), "freed 3");
+        ASSERT_EQ(engine.error_lines().size(), 2u);
+        EXPECT_NE(engine.error_lines()[0].find("left class(es) 'EngineProbe' registered"),
+                  std::string::npos);
+        EXPECT_NE(engine.error_lines()[1].find("unregistered while 1 instance(s)"),
+                  std::string::npos);
+        EXPECT_EQ(engine.call(survivor, "add", {int64_t(1)}).error.error,
+                  GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
+    }
+    // The handle outlives the engine; dropping it later is harmless.
+    EXPECT_FALSE(survivor.is_alive());
+    EXPECT_EQ(survivor.get_class(), "EngineProbe");
+}
+
+TEST_F(Probe, InstancesStillHeldWhenTheEngineGoesAreFreedBeforeUnloading) {
+    std::vector<std::string> printed;
+    Instance survivor;
+    {
+        EngineOptions options;
+        options.output_listener = [&printed](orvane::engine::OutputKind p_kind,
+                                             const std::string &p_line) {
+            if (p_kind == orvane::engine::OutputKind::Print) {
+                printed.push_back(p_line);
+            }
+        };
+        Engine engine(options);
+        ASSERT_TRUE(engine.load(file("engine_probe_init")));
+        survivor = engine.create("EngineProbe");
+    }
+    EXPECT_FALSE(survivor.is_alive());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "freed 0"), printed.end());
+}
+
+}  // namespace
