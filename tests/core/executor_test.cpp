@@ -302,6 +302,10 @@ TEST(RunAll, AgreesWithRunStep) {
         {"ZERO /0\nSKIP\nDIV /1 /0 /1", {0, 5}},
         {"SKIP\nSKIP\nDIV /1 /0 /1", {0, 5}},
         {"SET 2 /0\nSET 9 /1\nSET 4 /0\nSET 7 /0\nSET 8 /1\nCLR /1\nADD /1 /1 /9", {0, 1}},
+        // Writes of register 0 that end the run in different places when they are off by one
+        {"SET 7 /1\nJMPTO 99\nCLR /0", {2, 0}},
+        {"SET 7 /1\nJMPTO 99\nSET 0 /0", {2, 0}},
+        {"SET 7 /1\nJMPTO 99\nSET 3 /1\nMOV /1 /0", {3, 0}},
         {"JMP 2147483647", {0}},
         {"\nSET -1 /0", {1}},
     };

@@ -119,6 +119,8 @@ const std::vector<OperandCase> &operand_cases() {
         {"+-3", false, 0, false, 0},
         {"--3", false, 0, false, 0},
         {"3-", false, 0, false, 0},
+        {"3:", false, 0, false, 0},
+        {"/:", false, 0, false, 0},
         {"3.0", false, 0, false, 0},
         {"0X10", false, 0, false, 0},
         {"0x10", false, 0, false, 0},
