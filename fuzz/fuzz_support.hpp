@@ -1,0 +1,78 @@
+// Small helpers shared by the fuzz targets: a check that stops the run with a message, and readers
+// for the machine's texts.
+#pragma once
+
+#include <godot_cpp/variant/packed_int32_array.hpp>
+#include <godot_cpp/variant/string.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace orvane_fuzz {
+
+[[noreturn]] inline void fail(const char *what, const godot::String &detail = godot::String()) {
+    const godot::CharString bytes = detail.utf8();
+    std::fprintf(stderr, "fuzz check failed: %s\n  detail: %.300s\n", what, bytes.get_data());
+    std::abort();
+}
+
+inline void require(bool condition, const char *what,
+                    const godot::String &detail = godot::String()) {
+    if (!condition) {
+        fail(what, detail);
+    }
+}
+
+inline std::u32string_view view(const godot::String &text) {
+    return std::u32string_view(text.ptr() == nullptr ? U"" : text.ptr(),
+                               static_cast<std::size_t>(text.length()));
+}
+
+inline bool starts_with(std::u32string_view text, std::u32string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Reads a decimal number as the machine writes it (optional minus, no leading zeros, "0" alone)
+// from the front of `text`; on success removes it and stores its value.
+inline bool take_decimal(std::u32string_view &text, int64_t &value) {
+    std::size_t index = 0;
+    const bool negative = !text.empty() && text[0] == U'-';
+    if (negative) {
+        index = 1;
+    }
+    const std::size_t first_digit = index;
+    uint64_t magnitude = 0;
+    while (index < text.size() && text[index] >= U'0' && text[index] <= U'9' &&
+           index - first_digit < 12) {
+        magnitude = magnitude * 10u + static_cast<uint64_t>(text[index] - U'0');
+        ++index;
+    }
+    const std::size_t digits = index - first_digit;
+    if (digits == 0 || (digits > 1 && text[first_digit] == U'0') || (negative && magnitude == 0)) {
+        return false;
+    }
+    if (index < text.size() && text[index] >= U'0' && text[index] <= U'9') {
+        return false;
+    }
+    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    text.remove_prefix(index);
+    return true;
+}
+
+inline bool same_values(const godot::PackedInt32Array &left, const godot::PackedInt32Array &right) {
+    if (left.size() != right.size()) {
+        return false;
+    }
+    for (int64_t i = 0; i < left.size(); ++i) {
+        if (left[i] != right[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace orvane_fuzz
