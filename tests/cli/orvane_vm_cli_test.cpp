@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,14 +96,6 @@ std::string read_file(const std::string &path) {
     return text.str();
 }
 
-std::string last_line(const std::string &text) {
-    if (text.empty() || text.back() != '\n') {
-        return "(no complete last line in: " + text + ")";
-    }
-    const size_t start = text.rfind('\n', text.size() - 2);
-    return text.substr(start == std::string::npos ? 0 : start + 1);
-}
-
 std::string example(const std::string &name) {
     return kExamples + "/" + name;
 }
@@ -116,10 +109,15 @@ TEST(OrvaneVmCli, TracesTheWorkedExampleStepByStep) {
 }
 
 struct ExampleCase {
+    const char *name;
     const char *file;
     const char *registers;
     const char *final_line;
 };
+
+void PrintTo(const ExampleCase &c, std::ostream *os) {
+    *os << c.file << " " << c.registers;
+}
 
 class Examples : public ::testing::TestWithParam<ExampleCase> {};
 
@@ -142,16 +140,21 @@ TEST_P(Examples, EndWithTheStatedRegisters) {
 
 INSTANTIATE_TEST_SUITE_P(
     OrvaneVmCli, Examples,
-    ::testing::Values(ExampleCase{"multiply.orv", "0,6,3,0,1", "registers: 100 6 0 18 1"},
-                      ExampleCase{"sum.orv", "0,10", "registers: 100 10 11 55 1"},
-                      ExampleCase{"divide.orv", "0,17,5", "registers: 3 17 5 3 2"},
-                      ExampleCase{"divide.orv", "0,-17,5", "registers: 3 -17 5 -3 -2"},
-                      ExampleCase{"fibonacci.orv", "0,10", "registers: 100 0 55 89 89 1"},
-                      ExampleCase{"factorial.orv", "0,5", "registers: 100 0 120 1"},
-                      ExampleCase{"factorial.orv", "0,13", "registers: 100 0 1932053504 1"},
-                      ExampleCase{"jump_table.orv", "0,0", "registers: 100 0 10"},
-                      ExampleCase{"jump_table.orv", "0,1", "registers: 100 1 20"},
-                      ExampleCase{"jump_table.orv", "0,2", "registers: 9 2 30"}));
+    ::testing::Values(
+        ExampleCase{"Multiply", "multiply.orv", "0,6,3,0,1", "registers: 100 6 0 18 1"},
+        ExampleCase{"Sum", "sum.orv", "0,10", "registers: 100 10 11 55 1"},
+        ExampleCase{"Divide", "divide.orv", "0,17,5", "registers: 3 17 5 3 2"},
+        ExampleCase{"DivideNegative", "divide.orv", "0,-17,5", "registers: 3 -17 5 -3 -2"},
+        ExampleCase{"Fibonacci", "fibonacci.orv", "0,10", "registers: 100 0 55 89 89 1"},
+        ExampleCase{"Factorial", "factorial.orv", "0,5", "registers: 100 0 120 1"},
+        ExampleCase{"FactorialWrapsAround", "factorial.orv", "0,13",
+                    "registers: 100 0 1932053504 1"},
+        ExampleCase{"JumpTable0", "jump_table.orv", "0,0", "registers: 100 0 10"},
+        ExampleCase{"JumpTable1", "jump_table.orv", "0,1", "registers: 100 1 20"},
+        ExampleCase{"JumpTable2", "jump_table.orv", "0,2", "registers: 9 2 30"}),
+    [](const ::testing::TestParamInfo<ExampleCase> &param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(OrvaneVmCli, CheckPrintsEveryErrorLineAfterTheFileName) {
     const std::string errors = kData + "/errors.orv";
@@ -294,9 +297,14 @@ TEST(OrvaneVmCli, StepBudgetStopsARunThatHasNotEnded) {
 }
 
 struct BadInputCase {
+    const char *name;
     std::vector<std::string> args;
     const char *message_part;
 };
+
+void PrintTo(const BadInputCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class BadInput : public ::testing::TestWithParam<BadInputCase> {};
 
@@ -319,33 +327,47 @@ TEST_P(BadInput, GetsOneLineAndExitStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     OrvaneVmCli, BadInput,
     ::testing::Values(
-        BadInputCase{{}, "subcommand"}, BadInputCase{{"assemble", "MULTIPLY"}, ""},
-        BadInputCase{{"run", "MULTIPLY", "--fast"}, "--fast"},
-        BadInputCase{{"--fast", "run", "MULTIPLY"}, "--fast"}, BadInputCase{{"run"}, "FILE"},
-        BadInputCase{{"check"}, "FILE"},
-        BadInputCase{{"run", "MULTIPLY", "--registers"}, "--registers"},
-        BadInputCase{{"run", "MULTIPLY", "--size"}, "--size"},
-        BadInputCase{{"run", "MULTIPLY", "extra.orv"}, "extra.orv"},
-        BadInputCase{{"run", "/no/such/file.orv"}, "/no/such/file.orv"},
-        BadInputCase{{"check", "MULTIPLY", "/no/such/file.orv"}, "/no/such/file.orv"},
-        BadInputCase{{"run", ORVANE_CLI_DATA_DIR}, "Is a directory"},
-        BadInputCase{{"check", "-", "-"}, "standard input"},
-        BadInputCase{{"run", "MULTIPLY", "--registers", "0,6,x"}, "'x'"},
-        BadInputCase{{"run", "MULTIPLY", "--registers", "0,2147483648"}, "'2147483648'"},
-        BadInputCase{{"run", "MULTIPLY", "--registers", "-2147483649"}, "'-2147483649'"},
-        BadInputCase{{"run", "MULTIPLY", "--registers", "0,,1"}, "''"},
-        BadInputCase{{"run", "MULTIPLY", "--registers", "0,0x10"}, "'0x10'"},
-        BadInputCase{{"run", "MULTIPLY", "--registers", "0, 1"}, "' 1'"},
-        BadInputCase{{"run", "MULTIPLY", "--registers", "1.5"}, "'1.5'"},
-        BadInputCase{{"run", "MULTIPLY", "--size", "0"}, "--size"},
-        BadInputCase{{"run", "MULTIPLY", "--size", "-3"}, "--size"},
-        BadInputCase{{"run", "MULTIPLY", "--size", "2147483648"}, "--size"},
-        BadInputCase{{"run", "MULTIPLY", "--max-steps", "-1"}, "--max-steps"},
-        BadInputCase{{"run", "MULTIPLY", "--max-steps", "ten"}, "--max-steps"},
-        BadInputCase{{"run", "MULTIPLY", "--plugin", "/no/such/orvane_vm.gdextension"},
+        BadInputCase{"NoSubcommand", {}, "subcommand"},
+        BadInputCase{"UnknownSubcommand", {"assemble", "MULTIPLY"}, "unknown command 'assemble'"},
+        BadInputCase{"UnknownRunOption", {"run", "MULTIPLY", "--fast"}, "--fast"},
+        BadInputCase{"UnknownGlobalOption", {"--fast", "run", "MULTIPLY"}, "--fast"},
+        BadInputCase{"RunWithoutFile", {"run"}, "FILE"},
+        BadInputCase{"CheckWithoutFile", {"check"}, "FILE"},
+        BadInputCase{"RegistersWithoutValue", {"run", "MULTIPLY", "--registers"}, "--registers"},
+        BadInputCase{"SizeWithoutValue", {"run", "MULTIPLY", "--size"}, "--size"},
+        BadInputCase{"SecondFile", {"run", "MULTIPLY", "extra.orv"}, "extra.orv"},
+        BadInputCase{"MissingFile", {"run", "/no/such/file.orv"}, "/no/such/file.orv"},
+        BadInputCase{"MissingFileAmongOthers",
+                     {"check", "MULTIPLY", "/no/such/file.orv"},
+                     "/no/such/file.orv"},
+        BadInputCase{"Directory", {"run", ORVANE_CLI_DATA_DIR}, "Is a directory"},
+        BadInputCase{"StandardInputTwice", {"check", "-", "-"}, "standard input"},
+        BadInputCase{"RegisterNotANumber", {"run", "MULTIPLY", "--registers", "0,6,x"}, "'x'"},
+        BadInputCase{"RegisterAboveRange",
+                     {"run", "MULTIPLY", "--registers", "0,2147483648"},
+                     "'2147483648'"},
+        BadInputCase{"RegisterBelowRange",
+                     {"run", "MULTIPLY", "--registers", "-2147483649"},
+                     "'-2147483649'"},
+        BadInputCase{"EmptyRegister", {"run", "MULTIPLY", "--registers", "0,,1"}, "''"},
+        BadInputCase{"HexadecimalRegister", {"run", "MULTIPLY", "--registers", "0,0x10"}, "'0x10'"},
+        BadInputCase{"RegisterWithSpace", {"run", "MULTIPLY", "--registers", "0, 1"}, "' 1'"},
+        BadInputCase{"FractionalRegister", {"run", "MULTIPLY", "--registers", "1.5"}, "'1.5'"},
+        BadInputCase{"SizeZero", {"run", "MULTIPLY", "--size", "0"}, "--size"},
+        BadInputCase{"SizeNegative", {"run", "MULTIPLY", "--size", "-3"}, "--size"},
+        BadInputCase{"SizeAboveRange", {"run", "MULTIPLY", "--size", "2147483648"}, "--size"},
+        BadInputCase{"MaxStepsNegative", {"run", "MULTIPLY", "--max-steps", "-1"}, "--max-steps"},
+        BadInputCase{
+            "MaxStepsNotANumber", {"run", "MULTIPLY", "--max-steps", "ten"}, "--max-steps"},
+        BadInputCase{"MissingPlugin",
+                     {"run", "MULTIPLY", "--plugin", "/no/such/orvane_vm.gdextension"},
                      "/no/such/orvane_vm.gdextension"},
-        BadInputCase{{"--plugin", ORVANE_CLI_DATA_DIR "/errors.orv", "check", "MULTIPLY"},
-                     "errors.orv"}));
+        BadInputCase{"NotAPlugin",
+                     {"--plugin", ORVANE_CLI_DATA_DIR "/errors.orv", "check", "MULTIPLY"},
+                     "errors.orv"}),
+    [](const ::testing::TestParamInfo<BadInputCase> &param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(OrvaneVmCli, ExtremeRegisterValuesAreAccepted) {
     const Outcome outcome = run_tool({"run", "-", "--registers=-2147483648,2147483647"}, "SKIP");

@@ -10,7 +10,9 @@
 #include <godot_cpp/variant/variant.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace orvane_cli {
@@ -98,9 +100,35 @@ private:
     orvane::engine::Instance instance_;
 };
 
+// The folder that res:// paths of the .gdextension file are relative to. Inside a Godot project the
+// engine stand-in finds it by its project.godot. An installed tree has no project.godot (it is
+// meant to be copied into a project): there the plug-in sits in <root>/addons/<name>/, and <root>
+// plays the project folder.
+std::string project_folder_for(const std::string &gdextension_path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::absolute(fs::path(gdextension_path), error).parent_path();
+    if (error) {
+        return "";
+    }
+    for (fs::path up = folder; !up.empty(); up = up.parent_path()) {
+        if (fs::exists(up / "project.godot", error)) {
+            return "";  // the engine stand-in's own search finds it
+        }
+        if (up == up.parent_path()) {
+            break;
+        }
+    }
+    if (folder.parent_path().filename() == "addons") {
+        return folder.parent_path().parent_path().string();
+    }
+    return "";
+}
+
 class EnginePlugin : public Plugin {
 public:
-    explicit EnginePlugin(const std::string &gdextension_path) : engine_(options()) {
+    explicit EnginePlugin(const std::string &gdextension_path)
+        : engine_(options(project_folder_for(gdextension_path))) {
         const orvane::engine::LoadResult loaded = engine_.load(gdextension_path);
         if (!loaded) {
             throw PluginError("cannot load the plug-in '" + gdextension_path +
@@ -122,8 +150,9 @@ public:
     }
 
 private:
-    static orvane::engine::EngineOptions options() {
+    static orvane::engine::EngineOptions options(const std::string &project_folder) {
         orvane::engine::EngineOptions options;
+        options.project_folder = project_folder;
         // What the plug-in prints goes where the engine would show it.
         options.output_listener = [](orvane::engine::OutputKind kind, const std::string &line) {
             std::FILE *stream = kind == orvane::engine::OutputKind::Print ? stdout : stderr;

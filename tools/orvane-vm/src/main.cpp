@@ -257,6 +257,14 @@ int main(int argc, char **argv) {
     } catch (const CLI::CallForVersion &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
+        if (!check->parsed() && !run->parsed()) {
+            for (const std::string &word : app.remaining()) {
+                if (!word.empty() && word[0] != '-') {
+                    return bad_input("unknown command '" + word +
+                                     "' (the commands are check and run)");
+                }
+            }
+        }
         return bad_input(std::string(e.what()) + " (see orvane-vm --help)");
     }
 
