@@ -1,0 +1,57 @@
+// Shared bits of the load and thread tests: where the built plug-ins are, and calls of bound
+// methods.
+#pragma once
+
+#include <gdextension_interface.h>
+#include <godot_cpp/variant/char_string.hpp>
+#include <godot_cpp/variant/string.hpp>
+#include <godot_cpp/variant/variant.hpp>
+#include <orvane_engine/engine.hpp>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace orvane_test {
+
+// The .gdextension files that the build lays out beside the plug-ins (set by CMake).
+inline const std::string VM_GDEXTENSION = ORVANE_VM_GDEXTENSION_PATH;
+inline const std::string TERRAIN_GDEXTENSION = ORVANE_TERRAIN_GDEXTENSION_PATH;
+
+inline std::string bytes(const godot::String &text) {
+    const godot::CharString encoded = text.utf8();
+    return std::string(encoded.get_data(), static_cast<std::size_t>(encoded.length()));
+}
+
+// Calls the bound methods of one instance straight through their call functions, as the engine does
+// for a script: no engine bookkeeping in between, so several threads may each drive an instance of
+// their own. A refused call yields NIL.
+class BoundMethods {
+public:
+    BoundMethods(const orvane::engine::ClassInfo &p_class,
+                 const orvane::engine::Instance &p_instance)
+        : class_(p_class), instance_(p_instance.instance_ptr()) {}
+
+    godot::Variant call(const std::string &p_method,
+                        const std::vector<godot::Variant> &p_args) const {
+        const orvane::engine::MethodInfo *method = class_.find_method(p_method);
+        if (method == nullptr || method->call_func == nullptr) {
+            return godot::Variant();
+        }
+        std::vector<GDExtensionConstVariantPtr> arguments;
+        for (const godot::Variant &argument : p_args) {
+            arguments.push_back(&argument);
+        }
+        godot::Variant result;
+        GDExtensionCallError error{GDEXTENSION_CALL_OK, 0, 0};
+        method->call_func(method->method_userdata, instance_, arguments.data(),
+                          static_cast<GDExtensionInt>(arguments.size()), &result, &error);
+        return error.error == GDEXTENSION_CALL_OK ? result : godot::Variant();
+    }
+
+private:
+    const orvane::engine::ClassInfo &class_;
+    GDExtensionClassInstancePtr instance_;
+};
+
+}  // namespace orvane_test
