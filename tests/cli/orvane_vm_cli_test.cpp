@@ -192,6 +192,16 @@ TEST(OrvaneVmCli, ReadsStandardInputForDash) {
     EXPECT_EQ(run.out, "registers: 100 6 0 18 1\n");
     EXPECT_EQ(run.err, "");
 
+    // Lines ending in a carriage return and a line feed: the trace shows them without the return.
+    const Outcome traced = run_tool({"run", "-", "--trace"}, "SKIP\r\n\r\n\tSET 7 /1 \r\n");
+    EXPECT_EQ(traced.status, 0);
+    EXPECT_EQ(traced.out,
+              "  call  position  line  source    registers\n"
+              "     1         0     1  SKIP      2 0\n"
+              "     2         2     3  SET 7 /1  3 7\n"
+              "     3         3     4            4 7\n"
+              "registers: 4 7\n");
+
     const Outcome check = run_tool({"check", "-"}, "SKIP\nhalt\n");
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, "<stdin>: Error: Invalid instruction at line 2: {HALT}\n");
@@ -353,9 +363,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"HexadecimalRegister", {"run", "MULTIPLY", "--registers", "0,0x10"}, "'0x10'"},
         BadInputCase{"RegisterWithSpace", {"run", "MULTIPLY", "--registers", "0, 1"}, "' 1'"},
         BadInputCase{"FractionalRegister", {"run", "MULTIPLY", "--registers", "1.5"}, "'1.5'"},
+        BadInputCase{"SizeEmpty", {"run", "MULTIPLY", "--size", ""}, "--size"},
         BadInputCase{"SizeZero", {"run", "MULTIPLY", "--size", "0"}, "--size"},
         BadInputCase{"SizeNegative", {"run", "MULTIPLY", "--size", "-3"}, "--size"},
         BadInputCase{"SizeAboveRange", {"run", "MULTIPLY", "--size", "2147483648"}, "--size"},
+        BadInputCase{"MaxStepsEmpty", {"run", "MULTIPLY", "--max-steps", ""}, "--max-steps"},
         BadInputCase{"MaxStepsNegative", {"run", "MULTIPLY", "--max-steps", "-1"}, "--max-steps"},
         BadInputCase{
             "MaxStepsNotANumber", {"run", "MULTIPLY", "--max-steps", "ten"}, "--max-steps"},

@@ -118,6 +118,8 @@ struct RunOptions {
     std::string size;
     std::string max_steps;
     bool trace = false;
+    bool size_given = false;
+    bool max_steps_given = false;
 };
 
 int run_command(const RunOptions &options, const std::string &plugin_path, const char *argv0) {
@@ -128,14 +130,14 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
         throw BadInput{"--registers: '" + bad_item + "' is not a 32-bit integer"};
     }
     std::optional<int32_t> size;
-    if (!options.size.empty()) {
+    if (options.size_given) {
         size = orvane_cli::parse_int32(options.size);
         if (!size || *size < 1) {
             throw BadInput{"--size: '" + options.size + "' is not a number from 1 to 2147483647"};
         }
     }
     std::optional<uint64_t> max_steps;
-    if (!options.max_steps.empty()) {
+    if (options.max_steps_given) {
         max_steps = orvane_cli::parse_count(options.max_steps);
         if (!max_steps) {
             throw BadInput{"--max-steps: '" + options.max_steps +
@@ -238,15 +240,17 @@ int main(int argc, char **argv) {
     run->add_option("--registers", run_options.registers,
                     "preloaded register values, register 0 (the program counter) first")
         ->type_name("V0,V1,...");
-    run->add_option("--size", run_options.size,
-                    "number of registers (default: enough for the values given and for every "
-                    "register the program names)")
-        ->type_name("N");
+    CLI::Option *size_option =
+        run->add_option("--size", run_options.size,
+                        "number of registers (default: enough for the values given and for every "
+                        "register the program names)")
+            ->type_name("N");
     run->add_flag("--trace", run_options.trace,
                   "print one row per step: call, position, source line, registers after it");
-    run->add_option("--max-steps", run_options.max_steps,
-                    "stop after N steps (exit status 3 when the program has not ended)")
-        ->type_name("N");
+    CLI::Option *max_steps_option =
+        run->add_option("--max-steps", run_options.max_steps,
+                        "stop after N steps (exit status 3 when the program has not ended)")
+            ->type_name("N");
 
     try {
         app.parse(argc, argv);
@@ -268,6 +272,8 @@ int main(int argc, char **argv) {
         return bad_input(std::string(e.what()) + " (see orvane-vm --help)");
     }
 
+    run_options.size_given = size_option->count() > 0;
+    run_options.max_steps_given = max_steps_option->count() > 0;
     try {
         if (check->parsed()) {
             return check_command(check_paths, plugin_path, argv[0]);
