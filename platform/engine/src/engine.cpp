@@ -49,6 +49,10 @@ void register_engine(Engine::Impl *p_engine) {
     engines().push_back(p_engine);
 }
 
+const std::vector<Engine::Impl *> &engines_alive() {
+    return engines();
+}
+
 void unregister_engine(Engine::Impl *p_engine) {
     auto &list = engines();
     list.erase(std::remove(list.begin(), list.end(), p_engine), list.end());
@@ -535,6 +539,21 @@ void Engine::unload(Extension *p_extension) {
     {
         ActiveScope scope(impl_.get());  // static destructors of the library may still print
         dlclose(ext->handle);
+    }
+    // A library that stays mapped keeps its static state into the next load; say so, unless
+    // another extension still uses the same file.
+    bool shared = false;
+    for (Engine::Impl *engine : internal::engines_alive()) {
+        for (Extension *other : engine->extensions) {
+            shared = shared || other->impl_->library_path == ext->library_path;
+        }
+    }
+    if (!shared) {
+        if (void *still = dlopen(ext->library_path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(still);
+            impl_->error("'" + ext->library_path +
+                         "' is still loaded after dlclose; its static state survives.");
+        }
     }
     delete p_extension;
 }

@@ -105,6 +105,7 @@ private:
 // The engine in charge (see engine.hpp), or nullptr.
 Engine::Impl *current_engine();
 void register_engine(Engine::Impl *p_engine);
+const std::vector<Engine::Impl *> &engines_alive();
 void unregister_engine(Engine::Impl *p_engine);
 
 // Library tokens handed to entries, and engine objects, are checked against these before use.
