@@ -163,10 +163,19 @@ public:
     // Read-only views for tools and tests.
     const Program &get_program() const { return program; }
 
+    // Test hook: run_all with a limit on the number of steps started. A run that ends within the
+    // limit returns what run_all returns; one cut off returns the empty text with the counter on the
+    // next step. `steps_started` receives the number of steps started, a failing one included.
+    godot::String run_all_limited(uint64_t step_limit, uint64_t &steps_started);
+
 protected:
     static void _bind_methods();
 
 private:
+    // The loop behind run_all and run_all_limited; `budget` is used only when Limited.
+    template <bool Limited>
+    godot::String run_fast_loop(uint64_t &budget);
+
     Program program;
     RegisterFile registers;
 };
