@@ -7,7 +7,6 @@
 #include <godot_cpp/godot.hpp>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -215,62 +214,6 @@ TEST(DocData, TheFirstRegistrationIsKept) {
     godot::internal::DocDataRegistration second("1", 3, 3, other);
     EXPECT_EQ(godot::internal::get_registered_doc_data(), docs);
     EXPECT_STREQ(docs->hash, "-3606861580427548082");
-}
-
-std::vector<unsigned char> zlib_compress(const std::string &p_text, int p_level) {
-    uLongf size = compressBound(static_cast<uLong>(p_text.size()));
-    std::vector<unsigned char> out(size);
-    EXPECT_EQ(compress2(out.data(), &size, reinterpret_cast<const Bytef *>(p_text.data()),
-                        static_cast<uLong>(p_text.size()), p_level),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
-
-TEST(Inflate, EmptyDocumentationBlobInflatesToNothing) {
-    const unsigned char blob[] = {0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
-    std::vector<unsigned char> out{1};
-    EXPECT_TRUE(godot::internal::inflate_zlib(blob, sizeof(blob), 0, out));
-    EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(godot::internal::inflate_zlib(blob, sizeof(blob), 1, out));
-}
-
-TEST(Inflate, MatchesZlibAtEveryLevel) {
-    std::string xml = "<?xml version=\"1.0\"?>\n<class name=\"OrvaneVirtualMachine\">";
-    for (int i = 0; i < 200; i++) {
-        xml += "<method name=\"m" + std::to_string(i * 7919 % 1000) + "\"/>";
-    }
-    // Level 0: stored blocks; 1: mostly fixed codes; 9: dynamic codes.
-    for (int level : {0, 1, 6, 9}) {
-        const std::vector<unsigned char> packed = zlib_compress(xml, level);
-        std::vector<unsigned char> out;
-        ASSERT_TRUE(godot::internal::inflate_zlib(packed.data(), packed.size(), xml.size(), out))
-            << "level " << level;
-        EXPECT_EQ(std::string(out.begin(), out.end()), xml) << "level " << level;
-    }
-}
-
-TEST(Inflate, DamagedStreamsAreRefused) {
-    const std::string text = "documentation documentation documentation";
-    const std::vector<unsigned char> packed = zlib_compress(text, 9);
-    std::vector<unsigned char> out;
-    for (size_t length = 0; length < packed.size(); length++) {
-        EXPECT_FALSE(godot::internal::inflate_zlib(packed.data(), length, text.size(), out))
-            << "truncated to " << length;
-    }
-    std::vector<unsigned char> bad_checksum = packed;
-    bad_checksum.back() ^= 1;
-    EXPECT_FALSE(
-        godot::internal::inflate_zlib(bad_checksum.data(), bad_checksum.size(), text.size(), out));
-    EXPECT_FALSE(godot::internal::inflate_zlib(packed.data(), packed.size(), text.size() - 1, out));
-    // Every single flipped bit is refused or, if it happens to decode, never yields the wrong text.
-    for (size_t bit = 0; bit < packed.size() * 8; bit++) {
-        std::vector<unsigned char> flipped = packed;
-        flipped[bit / 8] = static_cast<unsigned char>(flipped[bit / 8] ^ (1u << (bit % 8)));
-        if (godot::internal::inflate_zlib(flipped.data(), flipped.size(), text.size(), out)) {
-            EXPECT_EQ(std::string(out.begin(), out.end()), text) << "bit " << bit;
-        }
-    }
 }
 
 }  // namespace

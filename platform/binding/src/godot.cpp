@@ -254,19 +254,13 @@ void GDExtensionBinding::initialize_level(void *p_userdata,
 
     if (p_level == GDEXTENSION_INITIALIZATION_EDITOR) {
         const internal::DocData *docs = internal::get_registered_doc_data();
-        // Empty documentation data is not handed to the editor.
-        if (docs != nullptr && docs->uncompressed_size > 0 && docs->compressed_size > 0 &&
-            docs->data != nullptr) {
-            std::vector<unsigned char> xml;
-            if (internal::inflate_zlib(docs->data, static_cast<size_t>(docs->compressed_size),
-                                       static_cast<size_t>(docs->uncompressed_size), xml)) {
-                internal::gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len(
-                    reinterpret_cast<const char *>(xml.data()),
-                    static_cast<GDExtensionInt>(xml.size()));
-            } else {
-                internal::report_error("Documentation data is damaged; not loaded.", __func__,
-                                       __FILE__, __LINE__);
-            }
+        // Empty documentation data is not handed to the editor. Unpacking documentation is the
+        // engine's job in godot-cpp; this layer carries no decompressor, so packed documentation
+        // is reported rather than handed over half-read.
+        if (docs != nullptr && docs->uncompressed_size > 0) {
+            internal::report_error(
+                "Documentation data is packed and this binding layer cannot unpack it; not loaded.",
+                __func__, __FILE__, __LINE__);
         }
     }
 }

@@ -62,11 +62,6 @@ struct DocData {
 };
 const DocData *get_registered_doc_data();
 
-// Stand-in extra: inflates a zlib stream (RFC 1950) into r_out; false when the stream is damaged or
-// does not inflate to exactly p_expected_size bytes.
-bool inflate_zlib(const unsigned char *p_data, size_t p_size, size_t p_expected_size,
-                  std::vector<unsigned char> &r_out);
-
 }  // namespace internal
 
 enum ModuleInitializationLevel {
