@@ -104,52 +104,10 @@ godot::String to_godot(const std::string &p_text) {
     return godot::String::utf8(p_text.data(), static_cast<int64_t>(p_text.size()));
 }
 
-const char *type_name(GDExtensionVariantType p_type) {
-    static const char *const kNames[] = {
-        "Nil",
-        "bool",
-        "int",
-        "float",
-        "String",
-        "Vector2",
-        "Vector2i",
-        "Rect2",
-        "Rect2i",
-        "Vector3",
-        "Vector3i",
-        "Transform2D",
-        "Vector4",
-        "Vector4i",
-        "Plane",
-        "Quaternion",
-        "AABB",
-        "Basis",
-        "Transform3D",
-        "Projection",
-        "Color",
-        "StringName",
-        "NodePath",
-        "RID",
-        "Object",
-        "Callable",
-        "Signal",
-        "Dictionary",
-        "Array",
-        "PackedByteArray",
-        "PackedInt32Array",
-        "PackedInt64Array",
-        "PackedFloat32Array",
-        "PackedFloat64Array",
-        "PackedStringArray",
-        "PackedVector2Array",
-        "PackedVector3Array",
-        "PackedColorArray",
-        "PackedVector4Array",
-    };
-    static_assert(sizeof(kNames) / sizeof(kNames[0]) == GDEXTENSION_VARIANT_TYPE_VARIANT_MAX,
-                  "one name per type");
-    const auto index = static_cast<uint32_t>(p_type);
-    return index < GDEXTENSION_VARIANT_TYPE_VARIANT_MAX ? kNames[index] : "(unknown type)";
+std::string type_name(GDExtensionVariantType p_type) {
+    const std::string name =
+        to_std(godot::Variant::get_type_name(static_cast<godot::Variant::Type>(p_type)));
+    return name.empty() ? "(unknown type)" : name;
 }
 
 }  // namespace internal

@@ -118,7 +118,7 @@ std::string to_std(const godot::String &p_text);
 std::string to_std_name(const void *p_string_name);  // "" for nullptr
 std::string to_std_string(const void *p_string);     // "" for nullptr
 godot::String to_godot(const std::string &p_text);
-const char *type_name(GDExtensionVariantType p_type);
+std::string type_name(GDExtensionVariantType p_type);
 
 }  // namespace internal
 }  // namespace engine
