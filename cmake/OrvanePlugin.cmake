@@ -4,7 +4,8 @@
 # `<name>_library_init`, and lays out the Godot project folder ${CMAKE_BINARY_DIR}/godot: the
 # plug-in's `.gdextension` file from godot/addons/<name>/ goes to godot/addons/<name>/, the library
 # to godot/addons/<name>/bin/ under the name that the file's Linux x86_64 entry for this build type
-# gives (Debug: the debug entry, every other build type: the release entry).
+# gives (Debug: the debug entry, every other build type: the release entry), with a copy under the
+# other entry's name.
 #
 # Sets the cache variable and global property ORVANE_<NAME>_GDEXTENSION to the built .gdextension
 # file, and ORVANE_GODOT_PROJECT_DIR to the project folder.
@@ -32,6 +33,12 @@ function(orvane_add_plugin name)
         LIBRARY_OUTPUT_DIRECTORY "${addon_dir}/bin$<0:>"
         LINK_DEPENDS "${version_script}")
     orvane_target_warnings(${name})
+    # A build makes one library; it is copied to the other entry's name as well, so the project folder
+    # loads both in the editor (debug entry) and as an exported game (release entry).
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:${name}>"
+                "${addon_dir}/bin/lib${name}.linux.template_$<IF:$<CONFIG:Debug>,release,debug>.x86_64.so"
+        VERBATIM)
 
     configure_file("${PROJECT_SOURCE_DIR}/godot/addons/${name}/${name}.gdextension"
                    "${addon_dir}/${name}.gdextension" COPYONLY)
