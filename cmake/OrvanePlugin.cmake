@@ -1,7 +1,7 @@
 # orvane_add_plugin(<name> SOURCES <files...> [LINK <targets...>])
 #
 # Builds the engine plug-in <name> as a shared library that exports only its entry
-# `<name>_library_init`, and lays out the Godot project folder ${CMAKE_BINARY_DIR}/godot: the
+# `<name>_library_init`, and lays out the Godot project folder ${PROJECT_BINARY_DIR}/godot: the
 # plug-in's `.gdextension` file from godot/addons/<name>/ goes to godot/addons/<name>/, the library
 # to godot/addons/<name>/bin/ under the name that the file's Linux x86_64 entry for this build type
 # gives (Debug: the debug entry, every other build type: the release entry), with a copy under the
@@ -11,7 +11,7 @@
 # file, and ORVANE_GODOT_PROJECT_DIR to the project folder.
 function(orvane_add_plugin name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LINK")
-    set(project_dir "${CMAKE_BINARY_DIR}/godot")
+    set(project_dir "${PROJECT_BINARY_DIR}/godot")
     set(addon_dir "${project_dir}/addons/${name}")
     set(entry "${name}_library_init")
 
