@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,10 @@ struct LongLine {
     const char *error_head;  // before the quoted line; nullptr: the line is accepted as `step`
     OrvaneVM::ExecutableStep step;
 };
+
+void PrintTo(const LongLine &line, std::ostream *out) {
+    *out << line.head << "..." << line.tail;
+}
 
 class OneLineOfAHundredMegabytes : public ::testing::TestWithParam<LongLine> {};
 
@@ -304,6 +309,10 @@ struct RunCase {
     const char *text;                // of the first run_step
     std::vector<int32_t> after;      // registers after that step
 };
+
+void PrintTo(const RunCase &run, std::ostream *out) {
+    *out << run.source;
+}
 
 class Running : public ::testing::TestWithParam<RunCase> {};
 
