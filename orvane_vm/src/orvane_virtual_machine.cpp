@@ -539,14 +539,6 @@ struct RunStop {
     const ExecutableStep *step = nullptr;
 };
 
-// Index of the handler for an instruction code; every code outside 0 to 15 shares the last one.
-inline uint32_t handler_index(Instruction instruction) {
-    const uint32_t code = to_unsigned(instruction);
-    return code < static_cast<uint32_t>(INSTRUCTION_COUNT)
-               ? code
-               : static_cast<uint32_t>(INSTRUCTION_COUNT);
-}
-
 #if ORVANE_VM_THREADED_DISPATCH
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
@@ -584,32 +576,40 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
     } while (false)
 
 #if ORVANE_VM_THREADED_DISPATCH
-    static const void *const handlers[INSTRUCTION_COUNT + 1] = {
-        &&op_blank, &&op_set,  &&op_clr,  &&op_mov,  &&op_swp,     &&op_add,
-        &&op_sub,   &&op_mul,  &&op_div,  &&op_skip, &&op_jmp,     &&op_jmpto,
-        &&op_eql,   &&op_bigr, &&op_smlr, &&op_zero, &&op_unknown,
+    static const void *const handlers[INSTRUCTION_COUNT] = {
+        &&op_blank, &&op_set,  &&op_clr, &&op_mov,   &&op_swp, &&op_add,  &&op_sub,  &&op_mul,
+        &&op_div,   &&op_skip, &&op_jmp, &&op_jmpto, &&op_eql, &&op_bigr, &&op_smlr, &&op_zero,
     };
 #define ORVANE_VM_CASE(label, code) \
     label:
+// Codes outside 0 to 15 cannot come from the parser; they still get their message.
+#define ORVANE_VM_DISPATCH()                                                        \
+    do {                                                                            \
+        const uint32_t code = to_unsigned(step->instruction);                       \
+        if (ORVANE_VM_UNLIKELY(code >= static_cast<uint32_t>(INSTRUCTION_COUNT))) { \
+            goto op_unknown;                                                        \
+        }                                                                           \
+        goto *handlers[code];                                                       \
+    } while (false)
 // Dispatch to the step at the counter.
-#define ORVANE_VM_NEXT()                                  \
-    do {                                                  \
-        if (ORVANE_VM_UNLIKELY(pc >= step_count))         \
-            goto finished;                                \
-        ORVANE_VM_LIMIT();                                \
-        step = steps + pc;                                \
-        goto *handlers[handler_index(step->instruction)]; \
+#define ORVANE_VM_NEXT()                          \
+    do {                                          \
+        if (ORVANE_VM_UNLIKELY(pc >= step_count)) \
+            goto finished;                        \
+        ORVANE_VM_LIMIT();                        \
+        step = steps + pc;                        \
+        ORVANE_VM_DISPATCH();                     \
     } while (false)
 // Move on by n (1 or 2) steps. The running step lies inside the program, whose size is below 2^31,
 // so the counter cannot wrap here and the step pointer moves with it.
-#define ORVANE_VM_ADVANCE(n)                              \
-    do {                                                  \
-        pc += n;                                          \
-        if (ORVANE_VM_UNLIKELY(pc >= step_count))         \
-            goto finished;                                \
-        ORVANE_VM_LIMIT();                                \
-        step += n;                                        \
-        goto *handlers[handler_index(step->instruction)]; \
+#define ORVANE_VM_ADVANCE(n)                      \
+    do {                                          \
+        pc += n;                                  \
+        if (ORVANE_VM_UNLIKELY(pc >= step_count)) \
+            goto finished;                        \
+        ORVANE_VM_LIMIT();                        \
+        step += n;                                \
+        ORVANE_VM_DISPATCH();                     \
     } while (false)
 
     ORVANE_VM_NEXT();
@@ -628,7 +628,7 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
             goto finished;
         ORVANE_VM_LIMIT();
         step = steps + pc;
-        switch (handler_index(step->instruction)) {
+        switch (step->instruction) {
 #endif
         ORVANE_VM_CASE(op_blank, BLANK) {
             ORVANE_VM_ADVANCE(1);
@@ -744,10 +744,10 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
         ORVANE_VM_SYNC();                      \
         const int32_t left = file[a];          \
         const int32_t right = file[b];         \
-        if (condition) {                       \
-            ORVANE_VM_ADVANCE(2);              \
+        if (!(condition)) {                    \
+            ORVANE_VM_ADVANCE(1);              \
         }                                      \
-        ORVANE_VM_ADVANCE(1);                  \
+        ORVANE_VM_ADVANCE(2);                  \
     }
         ORVANE_VM_TEST(op_eql, EQL, left == right)
         ORVANE_VM_TEST(op_bigr, BIGR, left < right)
@@ -757,10 +757,10 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
             const int32_t a = step->operand_a;
             ORVANE_VM_CHECK(a);
             ORVANE_VM_SYNC();
-            if (file[a] == 0) {
-                ORVANE_VM_ADVANCE(2);
+            if (file[a] != 0) {
+                ORVANE_VM_ADVANCE(1);
             }
-            ORVANE_VM_ADVANCE(1);
+            ORVANE_VM_ADVANCE(2);
         }
 #if ORVANE_VM_THREADED_DISPATCH
     op_unknown :
@@ -779,6 +779,9 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
 #undef ORVANE_VM_ADVANCE
 #undef ORVANE_VM_NEXT
 #undef ORVANE_VM_CASE
+#if ORVANE_VM_THREADED_DISPATCH
+#undef ORVANE_VM_DISPATCH
+#endif
 #undef ORVANE_VM_LIMIT
 #undef ORVANE_VM_CHECK
 #undef ORVANE_VM_SYNC
