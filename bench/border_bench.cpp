@@ -1,0 +1,161 @@
+// Cost of the engine border: run_step on the orvane_vm plug-in loaded through its .gdextension
+// file in the engine stand-in, called as a typed pointer call and as a dynamic call, beside the
+// same call on the plain object (machine_bench.cpp: BM_RunStepDirect).
+//
+// Extra flag (before the Google Benchmark flags): --orvane_quick, accepted for the CI run (these
+// benchmarks are short anyway).
+#include <orvane_engine/engine.hpp>
+
+#include <godot_cpp/variant/packed_int32_array.hpp>
+#include <godot_cpp/variant/string.hpp>
+#include <godot_cpp/variant/variant.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+using godot::PackedInt32Array;
+using godot::String;
+using godot::Variant;
+using orvane::engine::Engine;
+using orvane::engine::Instance;
+
+namespace {
+
+bool any_failure = false;
+
+void fail(benchmark::State &state, const std::string &message) {
+    any_failure = true;
+    state.SkipWithError(message.c_str());
+}
+
+// The plug-in loaded once, with one machine that runs the multiply loop for far longer than any
+// benchmark takes.
+struct LoadedMachine {
+    Engine engine;
+    Instance machine;
+    std::string error;
+
+    LoadedMachine() {
+        const orvane::engine::LoadResult loaded = engine.load(ORVANE_VM_GDEXTENSION);
+        if (!loaded) {
+            error = "loading the plug-in failed: " + loaded.error;
+            return;
+        }
+        machine = engine.create("OrvaneVirtualMachine", &error);
+        if (machine.is_null()) {
+            return;
+        }
+        PackedInt32Array start;
+        for (const int32_t value : {0, 6, 1000000000, 0, 1}) {
+            start.append(value);
+        }
+        const String source("ZERO /2\nJMPTO 2\nJMPTO 99\nADD /3 /1 /3\nSUB /2 /4 /2\nJMPTO -1");
+        const orvane::engine::CallResult parsed =
+            engine.call(machine, "parse_source_code", {Variant(source)});
+        const orvane::engine::CallResult set =
+            engine.call(machine, "set_registers", {Variant(int64_t{5}), Variant(start)});
+        if (!parsed.ok() || !set.ok()) {
+            error = "setting the machine up failed: " + parsed.message + set.message;
+        }
+    }
+};
+
+LoadedMachine &loaded_machine() {
+    static LoadedMachine loaded;
+    return loaded;
+}
+
+void per_call(benchmark::State &state) {
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The call as the engine makes it for typed code: straight into the method's ptrcall function,
+// with a String slot for the result.
+void BM_RunStepPtrcallFunction(benchmark::State &state) {
+    LoadedMachine &loaded = loaded_machine();
+    if (!loaded.error.empty()) {
+        fail(state, loaded.error);
+        return;
+    }
+    const orvane::engine::ClassInfo *info = loaded.engine.find_class("OrvaneVirtualMachine");
+    const orvane::engine::MethodInfo *method =
+        info == nullptr ? nullptr : info->find_method("run_step");
+    if (method == nullptr || method->ptrcall_func == nullptr) {
+        fail(state, "run_step has no pointer call");
+        return;
+    }
+    const GDExtensionClassInstancePtr instance = loaded.machine.instance_ptr();
+    String result;
+    for (auto _ : state) {
+        method->ptrcall_func(method->method_userdata, instance, nullptr, &result);
+        benchmark::DoNotOptimize(result);
+    }
+    if (!result.is_empty()) {
+        fail(state, "run_step failed");
+    }
+    per_call(state);
+}
+BENCHMARK(BM_RunStepPtrcallFunction);
+
+// Typed pointer call through the stand-in's ptrcall_as (argument and result slots built per call).
+void BM_RunStepEnginePtrcall(benchmark::State &state) {
+    LoadedMachine &loaded = loaded_machine();
+    if (!loaded.error.empty()) {
+        fail(state, loaded.error);
+        return;
+    }
+    for (auto _ : state) {
+        orvane::engine::TypedResult<String> result =
+            loaded.engine.ptrcall_as<String>(loaded.machine, "run_step");
+        benchmark::DoNotOptimize(result);
+        if (!result.ok() || !result.value.is_empty()) {
+            fail(state, "run_step by pointer call failed: " + result.error);
+            return;
+        }
+    }
+    per_call(state);
+}
+BENCHMARK(BM_RunStepEnginePtrcall);
+
+// Dynamic call with Variant arguments and result, as a script makes it.
+void BM_RunStepEngineCall(benchmark::State &state) {
+    LoadedMachine &loaded = loaded_machine();
+    if (!loaded.error.empty()) {
+        fail(state, loaded.error);
+        return;
+    }
+    for (auto _ : state) {
+        orvane::engine::CallResult result = loaded.engine.call(loaded.machine, "run_step");
+        benchmark::DoNotOptimize(result);
+        if (!result.ok()) {
+            fail(state, "run_step by dynamic call failed: " + result.message);
+            return;
+        }
+    }
+    per_call(state);
+}
+BENCHMARK(BM_RunStepEngineCall);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--orvane_quick") != 0) {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return any_failure ? 1 : 0;
+}
