@@ -940,11 +940,19 @@ String OrvaneVirtualMachine::set_registers(int32_t size, PackedInt32Array preloa
         return String("Size must be one or higher");
     }
     const std::size_t count = static_cast<std::size_t>(size);
+    // Entries beyond `size` are dropped; registers the list does not reach stay 0.
+    const std::size_t preloaded =
+        std::min(count, static_cast<std::size_t>(std::max<int64_t>(preloaded_values.size(), 0)));
+    if (registers.size() == count) {
+        // A file of the same size is refilled where it is: nothing to obtain, nothing can fail.
+        if (preloaded > 0) {
+            std::memcpy(registers.data(), preloaded_values.ptr(), preloaded * sizeof(int32_t));
+        }
+        std::fill(registers.begin() + static_cast<std::ptrdiff_t>(preloaded), registers.end(), 0);
+        return String();
+    }
     try {
         RegisterFile fresh(count, 0);
-        // Entries beyond `size` are dropped; registers the list does not reach stay 0.
-        const std::size_t preloaded = std::min(
-            count, static_cast<std::size_t>(std::max<int64_t>(preloaded_values.size(), 0)));
         if (preloaded > 0) {
             std::memcpy(fresh.data(), preloaded_values.ptr(), preloaded * sizeof(int32_t));
         }
@@ -997,7 +1005,8 @@ String OrvaneVirtualMachine::run_step() {
     if (counter < 0 || static_cast<std::size_t>(counter) >= program.size()) {
         return String("Program counter pointing outside program scope: ") + number_text(counter);
     }
-    const ExecutableStep step = program[static_cast<std::size_t>(counter)];
+    // execute never writes the program, so the step is read where it lies.
+    const ExecutableStep &step = program[static_cast<std::size_t>(counter)];
     const Outcome outcome =
         execute(step, registers.data(), static_cast<uint32_t>(registers.size()));
     if (outcome.fault != Fault::NONE) {
