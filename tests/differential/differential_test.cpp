@@ -320,6 +320,28 @@ TEST(RunAllDifferential, CounterEdgeCasesMatchRepeatedRunStep) {
     }
 }
 
+// set_registers refills a register file of the same size where it lies; the outcome must be that
+// of a fresh file: the preloaded values, then zeros, whatever the old file held.
+TEST(SetRegistersDifferential, RefillMatchesAFreshFile) {
+    const std::vector<std::vector<int32_t>> lists = {
+        {}, {5}, {kMin, kMax}, {1, 2, 3, 4}, {-1, -2, -3, -4, -5, -6, -7}};
+    for (const int32_t size : {1, 3, 4, 7}) {
+        for (const std::vector<int32_t> &list : lists) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(list.size()) +
+                         " values");
+            OrvaneVirtualMachine fresh;
+            ASSERT_TRUE(fresh.set_registers(size, packed(list)).is_empty());
+
+            OrvaneVirtualMachine used;
+            ASSERT_TRUE(used.set_registers(size, packed({9, 9, 9, 9, 9, 9, 9, 9})).is_empty());
+            used.parse_source_code(String("SET -5 /0\nSKIP"));
+            used.run_all();
+            ASSERT_TRUE(used.set_registers(size, packed(list)).is_empty());
+            EXPECT_EQ(values(used.get_registers()), values(fresh.get_registers()));
+        }
+    }
+}
+
 // ---- Parser
 // ------------------------------------------------------------------------------------------
 
