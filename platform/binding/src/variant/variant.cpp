@@ -51,6 +51,19 @@ String element_text(const Variant &p_value) {
     return p_value.stringify();
 }
 
+// "[a, b, c]": the text of each element of a list, as p_text gives it.
+template <typename L, typename F>
+String list_text(const L &p_list, F p_text) {
+    String text("[");
+    for (int64_t i = 0; i < p_list.size(); ++i) {
+        if (i > 0) {
+            text += ", ";
+        }
+        text += p_text(p_list[i]);
+    }
+    return text + String("]");
+}
+
 }  // namespace
 
 // ---- lifetime ----
@@ -381,36 +394,15 @@ String Variant::stringify() const {
             return String("<Object#") +
                    uitos(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(_data._object))) +
                    String(">");
-        case ARRAY: {
-            String text("[");
-            for (int64_t i = 0; i < _data._array.size(); ++i) {
-                if (i > 0) {
-                    text += ", ";
-                }
-                text += element_text(_data._array[i]);
-            }
-            return text + String("]");
-        }
-        case PACKED_INT32_ARRAY: {
-            String text("[");
-            for (int64_t i = 0; i < _data._packed_int32_array.size(); ++i) {
-                if (i > 0) {
-                    text += ", ";
-                }
-                text += itos(_data._packed_int32_array[i]);
-            }
-            return text + String("]");
-        }
-        case PACKED_STRING_ARRAY: {
-            String text("[");
-            for (int64_t i = 0; i < _data._packed_string_array.size(); ++i) {
-                if (i > 0) {
-                    text += ", ";
-                }
-                text += String("\"") + _data._packed_string_array[i] + String("\"");
-            }
-            return text + String("]");
-        }
+        case ARRAY:
+            return list_text(_data._array, element_text);
+        case PACKED_INT32_ARRAY:
+            return list_text(_data._packed_int32_array,
+                             [](int32_t p_value) { return itos(p_value); });
+        case PACKED_STRING_ARRAY:
+            return list_text(_data._packed_string_array, [](const String &p_value) {
+                return String("\"") + p_value + String("\"");
+            });
         default:
             return String();
     }
@@ -650,54 +642,43 @@ bool valid_types(Variant::Type p_from, Variant::Type p_to) {
     return p_from >= 0 && p_from < Variant::VARIANT_MAX && p_to >= 0 && p_to < Variant::VARIANT_MAX;
 }
 
-}  // namespace
-
-bool Variant::can_convert(Variant::Type p_from, Variant::Type p_to) {
+// The strict mode leaves out the conversions from text to numbers and the text form of most values.
+bool convertible(Variant::Type p_from, Variant::Type p_to, bool p_strict) {
+    using V = Variant;
     if (!valid_types(p_from, p_to)) {
         return false;
     }
-    if (p_from == p_to || p_to == NIL) {
+    if (p_from == p_to || p_to == V::NIL) {
         return true;
     }
-    if (p_from == NIL) {
-        return p_to == OBJECT;
+    if (p_from == V::NIL) {
+        return p_to == V::OBJECT;
     }
     switch (p_to) {
-        case BOOL:
-            return p_from == INT || p_from == FLOAT || p_from == STRING;
-        case INT:
-            return p_from == BOOL || p_from == FLOAT || p_from == STRING;
-        case FLOAT:
-            return p_from == BOOL || p_from == INT || p_from == STRING;
-        case STRING:
-            return p_from != OBJECT;  // every other value has a text form
+        case V::BOOL:
+            return p_from == V::INT || p_from == V::FLOAT || (!p_strict && p_from == V::STRING);
+        case V::INT:
+            return p_from == V::BOOL || p_from == V::FLOAT || (!p_strict && p_from == V::STRING);
+        case V::FLOAT:
+            return p_from == V::BOOL || p_from == V::INT || (!p_strict && p_from == V::STRING);
+        case V::STRING:
+            if (p_strict) {
+                return p_from == V::NODE_PATH || p_from == V::STRING_NAME;
+            }
+            return p_from != V::OBJECT;  // every other value has a text form
         default:
             return convertible_common(p_from, p_to);
     }
 }
 
+}  // namespace
+
+bool Variant::can_convert(Variant::Type p_from, Variant::Type p_to) {
+    return convertible(p_from, p_to, false);
+}
+
 bool Variant::can_convert_strict(Variant::Type p_from, Variant::Type p_to) {
-    if (!valid_types(p_from, p_to)) {
-        return false;
-    }
-    if (p_from == p_to || p_to == NIL) {
-        return true;
-    }
-    if (p_from == NIL) {
-        return p_to == OBJECT;
-    }
-    switch (p_to) {
-        case BOOL:
-            return p_from == INT || p_from == FLOAT;
-        case INT:
-            return p_from == BOOL || p_from == FLOAT;
-        case FLOAT:
-            return p_from == BOOL || p_from == INT;
-        case STRING:
-            return p_from == NODE_PATH || p_from == STRING_NAME;
-        default:
-            return convertible_common(p_from, p_to);
-    }
+    return convertible(p_from, p_to, true);
 }
 
 }  // namespace godot
