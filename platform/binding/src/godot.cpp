@@ -233,11 +233,25 @@ GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_ge
     return true;
 }
 
-void GDExtensionBinding::initialize_level(void *p_userdata,
-                                          GDExtensionInitializationLevel p_level) {
+namespace {
+
+// Whether the engine called a level function with our init data and a level there is; reported if
+// not.
+bool is_level_call_valid(void *p_userdata, GDExtensionInitializationLevel p_level,
+                         const char *p_function) {
     if (p_userdata == nullptr || p_level < GDEXTENSION_INITIALIZATION_CORE ||
         p_level >= GDEXTENSION_MAX_INITIALIZATION_LEVEL) {
-        internal::report_error("Invalid initialization level.", __func__, __FILE__, __LINE__);
+        internal::report_error("Invalid initialization level.", p_function, __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GDExtensionBinding::initialize_level(void *p_userdata,
+                                          GDExtensionInitializationLevel p_level) {
+    if (!is_level_call_valid(p_userdata, p_level, __func__)) {
         return;
     }
     ClassDB::current_level = p_level;
@@ -267,9 +281,7 @@ void GDExtensionBinding::initialize_level(void *p_userdata,
 
 void GDExtensionBinding::deinitialize_level(void *p_userdata,
                                             GDExtensionInitializationLevel p_level) {
-    if (p_userdata == nullptr || p_level < GDEXTENSION_INITIALIZATION_CORE ||
-        p_level >= GDEXTENSION_MAX_INITIALIZATION_LEVEL) {
-        internal::report_error("Invalid initialization level.", __func__, __FILE__, __LINE__);
+    if (!is_level_call_valid(p_userdata, p_level, __func__)) {
         return;
     }
     ClassDB::current_level = p_level;
