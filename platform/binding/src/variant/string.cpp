@@ -183,6 +183,17 @@ String digits_of(uint64_t p_magnitude, bool p_negative, int64_t p_base, bool p_c
     return String::from_utf32(buffer + pos, 66 - pos);
 }
 
+// The characters p_encode appends to a list for each of the p_length code points at p_chars.
+template <typename C, typename F>
+CharStringT<C> encode_each(const char32_t *p_chars, int64_t p_length, F p_encode) {
+    std::vector<C> units;
+    units.reserve(static_cast<size_t>(p_length));
+    for (int64_t i = 0; i < p_length; ++i) {
+        p_encode(static_cast<uint32_t>(p_chars[i]), units);
+    }
+    return CharStringT<C>(units.data(), static_cast<int64_t>(units.size()));
+}
+
 String from_c_text(const char *p_text) {
     return String(p_text);
 }
@@ -341,30 +352,17 @@ Error String::parse_utf16(const char16_t *p_from, int64_t p_len, bool p_default_
 }
 
 CharString String::utf8() const {
-    std::vector<char> bytes;
-    bytes.reserve(static_cast<size_t>(length()));
-    for (int64_t i = 0; i < length(); ++i) {
-        encode_utf8(static_cast<uint32_t>(_cowdata.data()[i]), bytes);
-    }
-    return CharString(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return encode_each<char>(ptr(), length(), encode_utf8);
 }
 
 CharString String::ascii() const {
-    std::vector<char> bytes;
-    bytes.reserve(static_cast<size_t>(length()));
-    for (int64_t i = 0; i < length(); ++i) {
-        bytes.push_back(static_cast<char>(static_cast<unsigned char>(_cowdata.data()[i] & 0xFFu)));
-    }
-    return CharString(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return encode_each<char>(ptr(), length(), [](uint32_t p_code, std::vector<char> &r_out) {
+        r_out.push_back(static_cast<char>(static_cast<unsigned char>(p_code & 0xFFu)));
+    });
 }
 
 Char16String String::utf16() const {
-    std::vector<char16_t> units;
-    units.reserve(static_cast<size_t>(length()));
-    for (int64_t i = 0; i < length(); ++i) {
-        encode_utf16(static_cast<uint32_t>(_cowdata.data()[i]), units);
-    }
-    return Char16String(units.data(), static_cast<int64_t>(units.size()));
+    return encode_each<char16_t>(ptr(), length(), encode_utf16);
 }
 
 Char32String String::utf32() const {
@@ -468,23 +466,7 @@ String String::num_scientific(double p_num) {
 // ---- size and access ----
 
 Error String::resize(int64_t p_size) {
-    if (p_size < 0) {
-        return ERR_INVALID_PARAMETER;
-    }
-    if (p_size == 0) {
-        _cowdata.clear();
-        return OK;
-    }
-    try {
-        std::vector<char32_t> &items = _cowdata.write();
-        items.resize(static_cast<size_t>(p_size), 0);
-        items.back() = 0;
-    } catch (const std::bad_alloc &) {
-        return ERR_OUT_OF_MEMORY;
-    } catch (const std::length_error &) {
-        return ERR_OUT_OF_MEMORY;
-    }
-    return OK;
+    return internal::resize_terminated(_cowdata, p_size);
 }
 
 bool String::is_empty() const {

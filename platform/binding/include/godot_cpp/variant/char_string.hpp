@@ -10,10 +10,38 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace godot {
 
 class String;
+
+namespace internal {
+
+// Resizes NUL-terminated text storage to p_size characters including the NUL (0 empties it); new
+// characters are NUL and so is the last one. On failure the text is unchanged.
+template <typename T>
+Error resize_terminated(SharedBuffer<T> &r_chars, int64_t p_size) {
+    if (p_size < 0) {
+        return ERR_INVALID_PARAMETER;
+    }
+    if (p_size == 0) {
+        r_chars.clear();
+        return OK;
+    }
+    try {
+        std::vector<T> &items = r_chars.write();
+        items.resize(static_cast<size_t>(p_size), T(0));
+        items.back() = T(0);
+    } catch (const std::bad_alloc &) {
+        return ERR_OUT_OF_MEMORY;
+    } catch (const std::length_error &) {
+        return ERR_OUT_OF_MEMORY;
+    }
+    return OK;
+}
+
+}  // namespace internal
 
 template <typename T>
 class CharStringT {
@@ -76,25 +104,7 @@ public:
     operator const T *() const { return get_data(); }
 
     // Resizes to p_size characters including the NUL (0 empties it); the last one is set to NUL.
-    Error resize(int64_t p_size) {
-        if (p_size < 0) {
-            return ERR_INVALID_PARAMETER;
-        }
-        if (p_size == 0) {
-            _cowdata.clear();
-            return OK;
-        }
-        try {
-            auto &items = _cowdata.write();
-            items.resize(static_cast<size_t>(p_size), T(0));
-            items.back() = T(0);
-        } catch (const std::bad_alloc &) {
-            return ERR_OUT_OF_MEMORY;
-        } catch (const std::length_error &) {
-            return ERR_OUT_OF_MEMORY;
-        }
-        return OK;
-    }
+    Error resize(int64_t p_size) { return internal::resize_terminated(_cowdata, p_size); }
 
     T get(int64_t p_index) const { return (*this)[p_index]; }
     void set(int64_t p_index, const T &p_elem) { (*this)[p_index] = p_elem; }
