@@ -512,9 +512,10 @@ void append_error_line(PackedStringArray &errors, LineKind kind, int64_t number,
 //
 // run_all's loop keeps the counter in a local and stores it into register 0 before every step that
 // reads registers (so a read of register 0 sees the running step's position), takes it back after a
-// step that wrote register 0, and stores it when the run stops. Each instruction has its own
-// handler; under GCC and Clang every handler ends in its own indirect jump to the next one
-// (threaded dispatch), elsewhere a switch in a loop does the same work.
+// step that wrote register 0, and stores it when the run stops or a step fails. It builds no String
+// and allocates nothing per step; a failure text is built once, after the loop. Each instruction
+// has its own handler; under GCC and Clang every handler ends in its own indirect jump to the next
+// one (threaded dispatch), elsewhere a switch in a loop does the same work.
 
 #if defined(__GNUC__) && !defined(ORVANE_VM_PORTABLE_DISPATCH)
 #define ORVANE_VM_THREADED_DISPATCH 1
@@ -532,8 +533,8 @@ void append_error_line(PackedStringArray &errors, LineKind kind, int64_t number,
 #define ORVANE_VM_KEEP_DISPATCH_APART
 #endif
 
-// Where a fast run stopped: `fault` is NONE when the counter left the program or the step limit
-// was reached; otherwise `step` is the step that failed.
+// Where a fast run stopped: `outcome.fault` is NONE when the counter left the program or the step
+// limit was reached; otherwise `step` is the step that failed.
 struct RunStop {
     Outcome outcome;
     const ExecutableStep *step = nullptr;
