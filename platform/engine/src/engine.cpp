@@ -652,6 +652,20 @@ struct CallTarget {
     std::string class_name;
 };
 
+// The target of a call of p_method on p_instance (whose object is p_object). Its object is nullptr,
+// and no method is looked up, when the handle is not a live object of p_engine.
+CallTarget find_target(Engine::Impl &p_engine, EngineObject *p_object, const Instance &p_instance,
+                       const std::string &p_method) {
+    CallTarget target;
+    target.class_name = p_instance.get_class();
+    if (p_object == nullptr || p_object->engine != &p_engine || !p_instance.is_alive()) {
+        return target;
+    }
+    target.object = p_object;
+    target.method = p_engine.find_method(target.class_name, p_method);
+    return target;
+}
+
 CallResult refuse(GDExtensionCallErrorType p_type, int32_t p_argument, int32_t p_expected,
                   const CallTarget &p_target, const std::string &p_method,
                   const std::vector<godot::Variant> &p_args) {
@@ -770,14 +784,10 @@ godot::Variant slot_value(const Slot &p_slot) {
 
 CallResult Engine::call(const Instance &p_instance, const std::string &p_method,
                         const std::vector<godot::Variant> &p_args) {
-    CallTarget target;
-    target.object = p_instance.object_;
-    target.class_name = p_instance.get_class();
-    if (target.object == nullptr || target.object->engine != impl_.get() ||
-        !p_instance.is_alive()) {
+    const CallTarget target = find_target(*impl_, p_instance.object_, p_instance, p_method);
+    if (target.object == nullptr) {
         return refuse(GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL, 0, 0, target, p_method, p_args);
     }
-    target.method = impl_->find_method(target.class_name, p_method);
     if (target.method == nullptr) {
         return refuse(GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0, target, p_method, p_args);
     }
@@ -801,14 +811,10 @@ CallResult Engine::call(const Instance &p_instance, const std::string &p_method,
 
 CallResult Engine::ptrcall(const Instance &p_instance, const std::string &p_method,
                            const std::vector<godot::Variant> &p_args) {
-    CallTarget target;
-    target.object = p_instance.object_;
-    target.class_name = p_instance.get_class();
-    if (target.object == nullptr || target.object->engine != impl_.get() ||
-        !p_instance.is_alive()) {
+    const CallTarget target = find_target(*impl_, p_instance.object_, p_instance, p_method);
+    if (target.object == nullptr) {
         return refuse(GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL, 0, 0, target, p_method, p_args);
     }
-    target.method = impl_->find_method(target.class_name, p_method);
     if (target.method == nullptr || target.method->ptrcall_func == nullptr) {
         CallResult result =
             refuse(GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0, target, p_method, p_args);
