@@ -1,5 +1,6 @@
 // Hostile input: huge texts, every byte value, broken UTF-8, NUL characters, thousand-digit
 // operands and the ends of the 32-bit range. Ordinary edge cases live in tests/core.
+#include "orvane_test/conversions.hpp"
 #include "orvane_virtual_machine.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@
 using godot::PackedInt32Array;
 using godot::PackedStringArray;
 using godot::String;
+using orvane_test::lines;
+using orvane_test::packed;
+using orvane_test::text;
+using orvane_test::utf8;
+using orvane_test::values;
 using OrvaneVM::OrvaneVirtualMachine;
 
 namespace {
@@ -21,50 +27,21 @@ namespace {
 constexpr int32_t INT32_LOW = -2147483647 - 1;
 constexpr int32_t INT32_HIGH = 2147483647;
 
-String from_utf8(std::string_view bytes) {
-    return String::utf8(bytes.data(), static_cast<int64_t>(bytes.size()));
-}
-
 std::u32string chars(const String &text) {
     return std::u32string(text.ptr() == nullptr ? U"" : text.ptr(),
                           static_cast<std::size_t>(text.length()));
 }
 
-std::string bytes(const String &text) {
-    const godot::CharString encoded = text.utf8();
-    return std::string(encoded.get_data(), static_cast<std::size_t>(encoded.length()));
-}
-
-std::vector<std::string> texts(const PackedStringArray &list) {
-    std::vector<std::string> result;
-    for (int64_t i = 0; i < list.size(); ++i) {
-        result.push_back(bytes(list[i]));
-    }
-    return result;
-}
-
-std::vector<int32_t> values(const PackedInt32Array &list) {
-    return std::vector<int32_t>(list.ptr(), list.ptr() + list.size());
-}
-
-PackedInt32Array list_of(const std::vector<int32_t> &values) {
-    PackedInt32Array list;
-    for (const int32_t value : values) {
-        list.append(value);
-    }
-    return list;
-}
-
 // A machine whose registers hold 7, 8, 9: every parse must leave them so.
 class Parsing : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(machine.set_registers(3, list_of({7, 8, 9})).is_empty()); }
+    void SetUp() override { ASSERT_TRUE(machine.set_registers(3, packed({7, 8, 9})).is_empty()); }
     void TearDown() override {
         EXPECT_EQ(values(machine.get_registers()), (std::vector<int32_t>{7, 8, 9}));
     }
 
     std::vector<std::string> parse(const String &source) {
-        return texts(machine.parse_source_code(source));
+        return lines(machine.parse_source_code(source));
     }
 
     OrvaneVirtualMachine machine;
@@ -80,7 +57,7 @@ TEST_F(Parsing, TenMillionLines) {
         source += line % 1000 == 0 ? "skip\n" : "\n";
     }
     source += "halt";
-    EXPECT_EQ(parse(from_utf8(source)),
+    EXPECT_EQ(parse(text(source)),
               std::vector<std::string>{"Error: Invalid instruction at line 10000000: {HALT}"});
     ASSERT_EQ(machine.get_program_size(), static_cast<int32_t>(LINES - 1));
     const OrvaneVirtualMachine::Program &program = machine.get_program();
@@ -112,7 +89,7 @@ TEST_P(OneLineOfAHundredMegabytes, Parses) {
     source += c.tail;
 
     OrvaneVirtualMachine machine;
-    const std::vector<std::string> errors = texts(machine.parse_source_code(from_utf8(source)));
+    const std::vector<std::string> errors = lines(machine.parse_source_code(text(source)));
     if (c.error_head == nullptr) {
         EXPECT_TRUE(errors.empty());
         ASSERT_EQ(machine.get_program_size(), 1);
@@ -154,8 +131,7 @@ TEST_F(Parsing, EveryByteValue) {
             shown = "\xEF\xBF\xBD";
         }
 
-        const std::vector<std::string> in_mnemonic =
-            parse(from_utf8(std::string("SK") + byte + "IP"));
+        const std::vector<std::string> in_mnemonic = parse(text(std::string("SK") + byte + "IP"));
         if (value == '\n') {
             EXPECT_EQ(in_mnemonic,
                       (std::vector<std::string>{"Error: Invalid instruction at line 1: {SK}",
@@ -166,8 +142,7 @@ TEST_F(Parsing, EveryByteValue) {
                                                "IP}"});
         }
 
-        const std::vector<std::string> after_line =
-            parse(from_utf8(std::string("SET 1 /1") + byte));
+        const std::vector<std::string> after_line = parse(text(std::string("SET 1 /1") + byte));
         const int32_t size = machine.get_program_size();
         if (value == '\n') {
             EXPECT_TRUE(after_line.empty());
@@ -235,11 +210,11 @@ TEST_F(Parsing, InvalidUtf8) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
-        const PackedStringArray errors = machine.parse_source_code(from_utf8(c.source));
+        const PackedStringArray errors = machine.parse_source_code(text(c.source));
         ASSERT_EQ(errors.size(), static_cast<int64_t>(c.errors.size()));
         for (std::size_t i = 0; i < c.errors.size(); ++i) {
             EXPECT_TRUE(matches(chars(errors[static_cast<int64_t>(i)]), c.errors[i]))
-                << bytes(errors[static_cast<int64_t>(i)]);
+                << utf8(errors[static_cast<int64_t>(i)]);
         }
         EXPECT_EQ(machine.get_program_size(), c.steps);
     }
@@ -291,13 +266,13 @@ TEST_F(Parsing, ThousandDigitOperands) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source.substr(0, 8));
-        EXPECT_TRUE(parse(from_utf8(c.source)).empty());
+        EXPECT_TRUE(parse(text(c.source)).empty());
         ASSERT_EQ(machine.get_program_size(), 1);
         EXPECT_EQ(machine.get_program()[0].operand_a, c.operand_a);
         EXPECT_EQ(machine.get_program()[0].operand_b, c.operand_b);
     }
     const std::string broken = "SET " + std::string(999, '1') + "X /1";
-    EXPECT_EQ(parse(from_utf8(broken)),
+    EXPECT_EQ(parse(text(broken)),
               std::vector<std::string>{"Error: Invalid arguments at line 1: {" + broken + "}"});
 }
 
@@ -320,10 +295,9 @@ TEST_P(Running, OneStep) {
     const RunCase &c = GetParam();
     OrvaneVirtualMachine machine;
     ASSERT_TRUE(machine.parse_source_code(String(c.source)).is_empty());
-    ASSERT_TRUE(
-        machine.set_registers(static_cast<int32_t>(c.registers.size()), list_of(c.registers))
-            .is_empty());
-    EXPECT_EQ(bytes(machine.run_step()), c.text);
+    ASSERT_TRUE(machine.set_registers(static_cast<int32_t>(c.registers.size()), packed(c.registers))
+                    .is_empty());
+    EXPECT_EQ(utf8(machine.run_step()), c.text);
     EXPECT_EQ(values(machine.get_registers()), c.after);
     EXPECT_EQ(machine.get_program_counter(), c.after[0]);
 }
@@ -422,9 +396,9 @@ TEST(Wrapping, LoopCountersPassTheEndsOfTheRange) {
         const int32_t size = static_cast<int32_t>(c.registers.size());
         for (OrvaneVirtualMachine *machine : {&all, &stepped}) {
             ASSERT_TRUE(machine->parse_source_code(String(c.source)).is_empty());
-            ASSERT_TRUE(machine->set_registers(size, list_of(c.registers)).is_empty());
+            ASSERT_TRUE(machine->set_registers(size, packed(c.registers)).is_empty());
         }
-        EXPECT_EQ(bytes(all.run_all()), "");
+        EXPECT_EQ(utf8(all.run_all()), "");
         EXPECT_EQ(values(all.get_registers()), c.after);
         int steps = 0;
         while (stepped.run_step().is_empty() && ++steps < 1000) {
