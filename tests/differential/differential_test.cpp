@@ -5,6 +5,7 @@
 // Programs that never end are cut off at the same step count (run_all_limited). The parser reads
 // code points in place; it is compared with a parse made of the String operations that the parser's
 // rules are written in (to_upper, split, strip_edges and the token helpers).
+#include "orvane_test/conversions.hpp"
 #include "orvane_virtual_machine.hpp"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,11 @@
 #include <string>
 #include <vector>
 
-using godot::PackedInt32Array;
 using godot::PackedStringArray;
 using godot::String;
+using orvane_test::packed;
+using orvane_test::utf8;
+using orvane_test::values;
 using OrvaneVM::ExecutableStep;
 using OrvaneVM::Instruction;
 using OrvaneVM::OrvaneVirtualMachine;
@@ -30,11 +33,6 @@ namespace {
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-std::string utf8(const String &value) {
-    const godot::CharString bytes = value.utf8();
-    return std::string(bytes.get_data(), static_cast<std::size_t>(bytes.length()));
-}
-
 // Code points in hexadecimal, for texts whose UTF-8 form would hide what they hold.
 std::string code_points(const String &value) {
     std::ostringstream out;
@@ -42,18 +40,6 @@ std::string code_points(const String &value) {
         out << (i > 0 ? " " : "") << std::hex << static_cast<uint32_t>(value[i]);
     }
     return out.str();
-}
-
-std::vector<int32_t> values(const PackedInt32Array &list) {
-    return std::vector<int32_t>(list.ptr(), list.ptr() + list.size());
-}
-
-PackedInt32Array packed(const std::vector<int32_t> &list) {
-    PackedInt32Array result;
-    for (const int32_t value : list) {
-        result.append(value);
-    }
-    return result;
 }
 
 // ---- Executor
