@@ -1,27 +1,17 @@
-// Shared bits of the load and thread tests: where the built plug-ins are, and calls of bound
-// methods.
+// Calls of bound methods for the load and thread tests, beside where the built plug-ins are and the
+// value conversions.
 #pragma once
 
 #include <gdextension_interface.h>
-#include <godot_cpp/variant/char_string.hpp>
-#include <godot_cpp/variant/string.hpp>
 #include <godot_cpp/variant/variant.hpp>
 #include <orvane_engine/engine.hpp>
+#include <orvane_test/conversions.hpp>
+#include <orvane_test/plugins.hpp>
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace orvane_test {
-
-// The .gdextension files that the build lays out beside the plug-ins (set by CMake).
-inline const std::string VM_GDEXTENSION = ORVANE_VM_GDEXTENSION_PATH;
-inline const std::string TERRAIN_GDEXTENSION = ORVANE_TERRAIN_GDEXTENSION_PATH;
-
-inline std::string bytes(const godot::String &text) {
-    const godot::CharString encoded = text.utf8();
-    return std::string(encoded.get_data(), static_cast<std::size_t>(encoded.length()));
-}
 
 // Calls the bound methods of one instance straight through their call functions, as the engine does
 // for a script: no engine bookkeeping in between, so several threads may each drive an instance of

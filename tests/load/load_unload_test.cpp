@@ -19,14 +19,11 @@ using godot::Variant;
 using orvane::engine::Engine;
 using orvane::engine::Instance;
 using orvane::engine::LoadResult;
+using orvane_test::values;
 
 namespace {
 
 constexpr int ROUNDS = 100;
-
-std::vector<int32_t> values(const PackedInt32Array &list) {
-    return std::vector<int32_t>(list.ptr(), list.ptr() + list.size());
-}
 
 const std::string FREED_AT_UNLOAD =
     "ERROR: Class 'OrvaneVirtualMachine' was unregistered while 1 instance(s) of it were alive; "

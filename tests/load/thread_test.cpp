@@ -49,7 +49,7 @@ std::string describe(const PackedInt32Array &registers, int64_t errors, const St
     for (int64_t i = 0; i < registers.size(); ++i) {
         text += " " + std::to_string(registers[i]);
     }
-    return text + "; errors " + std::to_string(errors) + "; failure " + orvane_test::bytes(failure);
+    return text + "; errors " + std::to_string(errors) + "; failure " + orvane_test::utf8(failure);
 }
 
 // Runs `work(index)` on THREADS threads that start together.
@@ -84,7 +84,7 @@ TEST(Threads, PlainMachinesOnePerThread) {
             machine.set_registers(4, PackedInt32Array());
             const String failure = machine.run_step();
             outcomes[static_cast<std::size_t>(index)] =
-                end.is_empty() ? describe(registers, errors, failure) : orvane_test::bytes(end);
+                end.is_empty() ? describe(registers, errors, failure) : orvane_test::utf8(end);
         }
     });
     for (int index = 0; index < THREADS; ++index) {
@@ -121,7 +121,7 @@ TEST(Threads, EngineInstancesOnePerThread) {
             const String failure = methods.call("run_step", {});
             outcomes[static_cast<std::size_t>(index)] =
                 end.is_empty() ? describe(registers, errors.size(), failure)
-                               : orvane_test::bytes(end);
+                               : orvane_test::utf8(end);
         }
     });
     for (int index = 0; index < THREADS; ++index) {

@@ -1,6 +1,8 @@
 // orvane_vm, orvane_terrain and TypeProbe, loaded through their .gdextension files in the engine
 // stand-in and used the way the engine uses them.
 #include <orvane_engine/engine.hpp>
+#include <orvane_test/conversions.hpp>
+#include <orvane_test/plugins.hpp>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +28,12 @@ using orvane::engine::Extension;
 using orvane::engine::Instance;
 using orvane::engine::LoadResult;
 using orvane::engine::Version;
+using orvane_test::packed;
+using orvane_test::TERRAIN_GDEXTENSION;
+using orvane_test::utf8;
+using orvane_test::values;
+using orvane_test::VM_GDEXTENSION;
 
-const std::string kVm = ORVANE_VM_GDEXTENSION;
-const std::string kTerrain = ORVANE_TERRAIN_GDEXTENSION;
 const std::string kTypeProbe = ORVANE_TYPE_PROBE_GDEXTENSION;
 
 const char *const kVmClass = "OrvaneVirtualMachine";
@@ -41,27 +46,13 @@ struct Plugin {
 };
 
 const Plugin kPlugins[] = {
-    {"vm", kVm, kVmClass},
-    {"terrain", kTerrain, kTerrainClass},
+    {"vm", VM_GDEXTENSION, kVmClass},
+    {"terrain", TERRAIN_GDEXTENSION, kTerrainClass},
     {"type_probe", kTypeProbe, "TypeProbe"},
 };
 
 std::string plugin_name(const ::testing::TestParamInfo<Plugin> &p_info) {
     return p_info.param.name;
-}
-
-std::vector<int32_t> to_vector(const Variant &p_value) {
-    const PackedInt32Array array = p_value;
-    return std::vector<int32_t>(array.begin(), array.end());
-}
-
-PackedInt32Array packed(std::initializer_list<int32_t> p_values) {
-    return PackedInt32Array(p_values);
-}
-
-std::string text(const Variant &p_value) {
-    const godot::CharString utf8 = static_cast<String>(p_value).utf8();
-    return std::string(utf8.get_data());
 }
 
 // The two ways the engine calls a method.
@@ -212,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Plugins, EachPlugin, ::testing::ValuesIn(kPlugins), plu
 class Machine : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadResult result = engine.load(kVm);
+        LoadResult result = engine.load(VM_GDEXTENSION);
         ASSERT_TRUE(result) << result.error;
         vm = engine.create(kVmClass);
         ASSERT_TRUE(vm);
@@ -307,13 +298,13 @@ protected:
         EXPECT_TRUE(result.ok()) << p_method << ": " << result.message;
         return result;
     }
-    std::vector<int32_t> registers() { return to_vector(run("get_registers").value); }
+    std::vector<int32_t> registers() { return values(run("get_registers").value); }
 };
 
 TEST_P(MachineCalls, NewInstanceIsEmpty) {
     EXPECT_EQ(run("get_program_size").value, Variant(int64_t(0)));
     EXPECT_EQ(registers(), std::vector<int32_t>{});
-    EXPECT_EQ(text(run("run_step").value), "No program is compiled to run.");
+    EXPECT_EQ(utf8(run("run_step").value), "No program is compiled to run.");
 }
 
 TEST_P(MachineCalls, SizeKeepsTheLow32Bits) {
@@ -333,8 +324,8 @@ TEST_P(MachineCalls, SizeKeepsTheLow32Bits) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
-        ASSERT_EQ(text(run("set_registers", {int64_t(2), packed({5, 6})}).value), "");
-        EXPECT_EQ(text(run("set_registers", {c.size, PackedInt32Array()}).value), c.result);
+        ASSERT_EQ(utf8(run("set_registers", {int64_t(2), packed({5, 6})}).value), "");
+        EXPECT_EQ(utf8(run("set_registers", {c.size, PackedInt32Array()}).value), c.result);
         EXPECT_EQ(registers(), c.registers);
     }
 }
@@ -342,21 +333,21 @@ TEST_P(MachineCalls, SizeKeepsTheLow32Bits) {
 TEST_P(MachineCalls, Int32ResultsAreSignExtended) {
     const int32_t counters[] = {-1, -2147483648, 2147483647, 0};
     for (int32_t counter : counters) {
-        ASSERT_EQ(text(run("set_registers", {int64_t(1), packed({counter})}).value), "");
+        ASSERT_EQ(utf8(run("set_registers", {int64_t(1), packed({counter})}).value), "");
         const Variant value = run("get_program_counter").value;
         EXPECT_EQ(value.get_type(), Variant::INT);
         EXPECT_EQ(static_cast<int64_t>(value), int64_t(counter));
     }
     if (GetParam() == Path::Pointer) {
         EXPECT_EQ(engine.ptrcall_as<int64_t>(vm, "get_program_counter").value, 0);
-        ASSERT_EQ(text(run("set_registers", {int64_t(1), packed({-1})}).value), "");
+        ASSERT_EQ(utf8(run("set_registers", {int64_t(1), packed({-1})}).value), "");
         EXPECT_EQ(engine.ptrcall_as<int64_t>(vm, "get_program_counter").value, -1);
     }
 }
 
 TEST_P(MachineCalls, ArgumentsAndResultsAreCopies) {
     PackedInt32Array values = packed({0, 6, 3});
-    ASSERT_EQ(text(run("set_registers", {int64_t(5), values}).value), "");
+    ASSERT_EQ(utf8(run("set_registers", {int64_t(5), values}).value), "");
     EXPECT_EQ(std::vector<int32_t>(values.begin(), values.end()), (std::vector<int32_t>{0, 6, 3}));
     values.set(1, 99);  // the caller's list afterwards
     EXPECT_EQ(registers(), (std::vector<int32_t>{0, 6, 3, 0, 0}));
@@ -368,7 +359,7 @@ TEST_P(MachineCalls, ArgumentsAndResultsAreCopies) {
 
     const String source("set 1 /1\nnonsense\n");
     const PackedStringArray errors = run("parse_source_code", {source}).value;
-    EXPECT_EQ(text(source), "set 1 /1\nnonsense\n");  // the machine upper-cased its own copy
+    EXPECT_EQ(utf8(source), "set 1 /1\nnonsense\n");  // the machine upper-cased its own copy
     EXPECT_EQ(errors.size(), 1);
     PackedStringArray errors_copy = errors;
     errors_copy.set(0, String("changed"));
@@ -377,7 +368,7 @@ TEST_P(MachineCalls, ArgumentsAndResultsAreCopies) {
 
 TEST_P(MachineCalls, WorkedExample) {
     const String program("ZERO /2\nJMPTO 2\nJMPTO 99\nADD /3 /1 /3\nSUB /2 /4 /2\nJMPTO -1");
-    ASSERT_EQ(text(run("set_registers", {int64_t(5), packed({0, 6, 3, 0, 1})}).value), "");
+    ASSERT_EQ(utf8(run("set_registers", {int64_t(5), packed({0, 6, 3, 0, 1})}).value), "");
     EXPECT_EQ(PackedStringArray(run("parse_source_code", {program}).value).size(), 0);
     EXPECT_EQ(run("get_program_size").value, Variant(int64_t(6)));
     const std::vector<std::pair<int, std::vector<int32_t>>> checkpoints = {
@@ -387,23 +378,23 @@ TEST_P(MachineCalls, WorkedExample) {
     };
     size_t next = 0;
     for (int call = 1; call <= 17; ++call) {
-        EXPECT_EQ(text(run("run_step").value), "") << call;
+        EXPECT_EQ(utf8(run("run_step").value), "") << call;
         if (next < checkpoints.size() && checkpoints[next].first == call) {
             EXPECT_EQ(registers(), checkpoints[next].second) << call;
             ++next;
         }
     }
-    EXPECT_EQ(text(run("run_step").value), "Program counter pointing outside program scope: 100");
+    EXPECT_EQ(utf8(run("run_step").value), "Program counter pointing outside program scope: 100");
     EXPECT_EQ(registers(), (std::vector<int32_t>{100, 6, 0, 18, 1}));
     EXPECT_EQ(run("get_program_counter").value, Variant(int64_t(100)));
 
-    ASSERT_EQ(text(run("set_registers", {int64_t(5), packed({0, 6, 3, 0, 1})}).value), "");
-    EXPECT_EQ(text(run("run_all").value), "");
+    ASSERT_EQ(utf8(run("set_registers", {int64_t(5), packed({0, 6, 3, 0, 1})}).value), "");
+    EXPECT_EQ(utf8(run("run_all").value), "");
     EXPECT_EQ(registers(), (std::vector<int32_t>{100, 6, 0, 18, 1}));
 
     // With four registers the fourth step names a register that is not there.
-    ASSERT_EQ(text(run("set_registers", {int64_t(4), packed({0, 6, 3, 0})}).value), "");
-    EXPECT_EQ(text(run("run_all").value),
+    ASSERT_EQ(utf8(run("set_registers", {int64_t(4), packed({0, 6, 3, 0})}).value), "");
+    EXPECT_EQ(utf8(run("run_all").value),
               "Execution failed at line: 5 with error: Pointing outside register memory at /4");
     EXPECT_EQ(registers(), (std::vector<int32_t>{4, 6, 3, 6}));
 }
@@ -482,8 +473,7 @@ TEST_F(Machine, RefusedDynamicCallsLeaveTheMachineAsItWas) {
         if (c.message != nullptr) {
             EXPECT_EQ(result.message, c.message);
         }
-        EXPECT_EQ(to_vector(engine.call(vm, "get_registers").value),
-                  (std::vector<int32_t>{0, 7, 8}));
+        EXPECT_EQ(values(engine.call(vm, "get_registers").value), (std::vector<int32_t>{0, 7, 8}));
         EXPECT_EQ(engine.call(vm, "get_program_size").value, Variant(int64_t(2)));
     }
 }
@@ -492,7 +482,7 @@ TEST_F(Machine, RefusedDynamicCallsLeaveTheMachineAsItWas) {
 
 TEST(Terrain, InstanceIsAnEmptyRefCounted) {
     Engine engine;
-    ASSERT_TRUE(engine.load(kTerrain));
+    ASSERT_TRUE(engine.load(TERRAIN_GDEXTENSION));
     const orvane::engine::ClassInfo *info = engine.find_class(kTerrainClass);
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->methods.empty());
