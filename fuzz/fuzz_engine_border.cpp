@@ -22,6 +22,7 @@
 #include <godot_cpp/variant/packed_string_array.hpp>
 #include <godot_cpp/variant/variant.hpp>
 #include <orvane_engine/engine.hpp>
+#include <orvane_test/plugins.hpp>
 
 #include <array>
 #include <cmath>
@@ -48,25 +49,6 @@ namespace {
 constexpr int MAX_CALLS = 48;
 constexpr int32_t MAX_REGISTERS = 4096;
 constexpr int STEP_BUDGET = 2000;
-
-class Input {
-public:
-    Input(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return position_ >= size_; }
-    uint8_t next() { return position_ < size_ ? data_[position_++] : 0; }
-    uint64_t next64() {
-        uint64_t value = 0;
-        for (int i = 0; i < 8; ++i) {
-            value = value << 8 | next();
-        }
-        return value;
-    }
-
-private:
-    const uint8_t *data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
-};
 
 struct Method {
     const char *name;
@@ -376,7 +358,7 @@ Engine *engine = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     engine = new Engine();
-    const orvane::engine::LoadResult loaded = engine->load(ORVANE_VM_GDEXTENSION_PATH);
+    const orvane::engine::LoadResult loaded = engine->load(orvane_test::VM_GDEXTENSION);
     require(static_cast<bool>(loaded), "the orvane_vm plug-in did not load",
             String::utf8(loaded.error.c_str()));
     return 0;

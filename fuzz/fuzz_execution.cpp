@@ -10,6 +10,8 @@
 #include "fuzz_support.hpp"
 #include "orvane_virtual_machine.hpp"
 
+#include <orvane_test/conversions.hpp>
+
 #include <godot_cpp/variant/packed_string_array.hpp>
 
 #include <array>
@@ -19,8 +21,11 @@
 #include <vector>
 
 using namespace orvane_fuzz;
-using godot::PackedInt32Array;
 using godot::String;
+using orvane_test::packed;
+using orvane_test::text;
+using orvane_test::utf8;
+using orvane_test::values;
 
 namespace {
 
@@ -28,18 +33,6 @@ constexpr int MAX_LINES = 200;
 constexpr int STEP_BUDGET = 1000;
 constexpr int32_t INT32_LOW = -2147483647 - 1;
 constexpr int32_t INT32_HIGH = 2147483647;
-
-class Input {
-public:
-    Input(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return position_ >= size_; }
-    uint8_t next() { return position_ < size_ ? data_[position_++] : 0; }
-
-private:
-    const uint8_t *data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
-};
 
 // A number as written in the source and the 32-bit value the machine must store for it.
 struct Operand {
@@ -205,35 +198,6 @@ struct Model {
     }
 };
 
-std::string bytes_of(const String &text) {
-    const godot::CharString bytes = text.utf8();
-    return std::string(bytes.get_data(), static_cast<std::size_t>(bytes.length()));
-}
-
-std::vector<int32_t> values_of(const PackedInt32Array &list) {
-    return std::vector<int32_t>(list.ptr(), list.ptr() + list.size());
-}
-
-bool same_as(const PackedInt32Array &list, const std::vector<int32_t> &values) {
-    if (list.size() != static_cast<int64_t>(values.size())) {
-        return false;
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (list[static_cast<int64_t>(i)] != values[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-PackedInt32Array list_of(const std::vector<int32_t> &values) {
-    PackedInt32Array list;
-    for (const int32_t value : values) {
-        list.append(value);
-    }
-    return list;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
@@ -285,19 +249,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     OrvaneVM::OrvaneVirtualMachine machine;
     if (register_count == 0) {
         const int32_t refused = input.next() % 2 == 0 ? 0 : INT32_LOW;
-        require(bytes_of(machine.set_registers(refused, list_of(preloaded))) ==
-                    "Size must be one or higher",
-                "set_registers accepted a size below one");
+        require(
+            utf8(machine.set_registers(refused, packed(preloaded))) == "Size must be one or higher",
+            "set_registers accepted a size below one");
     } else {
-        require(machine.set_registers(register_count, list_of(preloaded)).is_empty(),
+        require(machine.set_registers(register_count, packed(preloaded)).is_empty(),
                 "set_registers refused a small size");
         preloaded.resize(static_cast<std::size_t>(register_count), 0);
         model.registers = preloaded;
     }
-    require(values_of(machine.get_registers()) == model.registers, "registers after set_registers");
+    require(values(machine.get_registers()) == model.registers, "registers after set_registers");
     const std::vector<int32_t> start = model.registers;
 
-    const String source_text = String::utf8(source.data(), static_cast<int64_t>(source.size()));
+    const String source_text = text(source);
     require(machine.parse_source_code(source_text).size() == rejected,
             "a generated line was rejected, or a rejected one accepted", source_text);
     require(machine.get_program_size() == static_cast<int32_t>(model.program.size()),
@@ -308,25 +272,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     for (int step = 0; step < STEP_BUDGET && !stopped; ++step) {
         const String text = machine.run_step();
         const std::string expected = model.run_step();
-        last = text.is_empty() ? std::string() : bytes_of(text);
+        last = text.is_empty() ? std::string() : utf8(text);
         require(last == expected,
                 ("run_step text differs from the model; expected: " + expected).c_str(), text);
-        require(same_as(machine.get_registers(), model.registers),
+        require(values(machine.get_registers()) == model.registers,
                 "registers after run_step differ from the model", text);
         stopped = !last.empty();
     }
 
     if (stopped && register_count > 0) {
         OrvaneVM::OrvaneVirtualMachine runner;
-        require(runner.set_registers(register_count, list_of(start)).is_empty(),
+        require(runner.set_registers(register_count, packed(start)).is_empty(),
                 "set_registers on the second machine");
         runner.parse_source_code(source_text);
-        const std::string all = bytes_of(runner.run_all());
+        const std::string all = utf8(runner.run_all());
         const bool failed = last.rfind("Execution failed at line: ", 0) == 0;
         require(all == (failed ? last : std::string()),
-                ("run_all text differs from run_step; run_step said: " + last).c_str(),
-                String::utf8(all.data(), static_cast<int64_t>(all.size())));
-        require(values_of(runner.get_registers()) == model.registers,
+                ("run_all text differs from run_step; run_step said: " + last).c_str(), text(all));
+        require(values(runner.get_registers()) == model.registers,
                 "run_all ended with other registers than run_step");
     }
     return 0;

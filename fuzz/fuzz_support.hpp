@@ -1,5 +1,5 @@
-// Small helpers shared by the fuzz targets: a check that stops the run with a message, and readers
-// for the machine's texts.
+// Small helpers shared by the fuzz targets: a reader of the input bytes, a check that stops the run
+// with a message, and readers for the machine's texts.
 #pragma once
 
 #include <godot_cpp/variant/packed_int32_array.hpp>
@@ -13,6 +13,26 @@
 #include <string_view>
 
 namespace orvane_fuzz {
+
+// Reads the input front to back; past its end every byte reads as 0.
+class Input {
+public:
+    Input(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    bool empty() const { return position_ >= size_; }
+    uint8_t next() { return position_ < size_ ? data_[position_++] : 0; }
+    uint64_t next64() {
+        uint64_t value = 0;
+        for (int i = 0; i < 8; ++i) {
+            value = value << 8 | next();
+        }
+        return value;
+    }
+
+private:
+    const uint8_t *data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
 
 [[noreturn]] inline void fail(const char *what, const godot::String &detail = godot::String()) {
     const godot::CharString bytes = detail.utf8();
