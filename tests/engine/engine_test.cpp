@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ struct LoadErrorCase {
     std::function<std::string(const ScratchFolder &)> make_file;  // returns the path to load
     std::string expected;  // a part of the error message ({} stands for the file's path)
 };
+
+// Test listings show the case by name, not as a dump of its bytes.
+void PrintTo(const LoadErrorCase &p_case, std::ostream *p_out) {
+    *p_out << p_case.name;
+}
 
 class LoaderErrors : public ::testing::TestWithParam<LoadErrorCase> {};
 
