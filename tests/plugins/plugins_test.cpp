@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ enum class Path { Dynamic, Pointer };
 
 std::string path_name(const ::testing::TestParamInfo<Path> &p_info) {
     return p_info.param == Path::Dynamic ? "Dynamic" : "Pointer";
+}
+
+// Test listings show parameters by name, not as dumps of their bytes.
+void PrintTo(Path p_path, std::ostream *p_out) {
+    *p_out << (p_path == Path::Dynamic ? "Dynamic" : "Pointer");
+}
+void PrintTo(const Plugin &p_plugin, std::ostream *p_out) {
+    *p_out << p_plugin.name;
 }
 
 CallResult invoke(Engine &p_engine, Path p_path, const Instance &p_instance, const char *p_method,
