@@ -95,6 +95,17 @@ bool is_engine_compatible(uint32_t p_major, uint32_t p_minor, uint32_t p_patch) 
     return p_patch >= GODOT_VERSION_PATCH;
 }
 
+// Whether the engine called a level function with our init data and a real level; reported if not.
+bool is_level_call_valid(void *p_userdata, GDExtensionInitializationLevel p_level,
+                         const char *p_function) {
+    if (p_userdata == nullptr || p_level < GDEXTENSION_INITIALIZATION_CORE ||
+        p_level >= GDEXTENSION_MAX_INITIALIZATION_LEVEL) {
+        report_error("Invalid initialization level.", p_function, __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void report_error(const char *p_description, const char *p_function, const char *p_file,
@@ -233,25 +244,9 @@ GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_ge
     return true;
 }
 
-namespace {
-
-// Whether the engine called a level function with our init data and a level there is; reported if
-// not.
-bool is_level_call_valid(void *p_userdata, GDExtensionInitializationLevel p_level,
-                         const char *p_function) {
-    if (p_userdata == nullptr || p_level < GDEXTENSION_INITIALIZATION_CORE ||
-        p_level >= GDEXTENSION_MAX_INITIALIZATION_LEVEL) {
-        internal::report_error("Invalid initialization level.", p_function, __FILE__, __LINE__);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void GDExtensionBinding::initialize_level(void *p_userdata,
                                           GDExtensionInitializationLevel p_level) {
-    if (!is_level_call_valid(p_userdata, p_level, __func__)) {
+    if (!internal::is_level_call_valid(p_userdata, p_level, __func__)) {
         return;
     }
     ClassDB::current_level = p_level;
@@ -281,7 +276,7 @@ void GDExtensionBinding::initialize_level(void *p_userdata,
 
 void GDExtensionBinding::deinitialize_level(void *p_userdata,
                                             GDExtensionInitializationLevel p_level) {
-    if (!is_level_call_valid(p_userdata, p_level, __func__)) {
+    if (!internal::is_level_call_valid(p_userdata, p_level, __func__)) {
         return;
     }
     ClassDB::current_level = p_level;
