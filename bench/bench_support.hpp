@@ -1,4 +1,4 @@
-// Shared pieces of the benchmarks.
+// Shared pieces of the benchmarks; bench_main.cpp holds their main().
 #pragma once
 
 #include <orvane_virtual_machine.hpp>
@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace orvane_bench {
 
@@ -13,7 +14,7 @@ namespace orvane_bench {
 extern bool quick_mode;
 
 // Marks the benchmark as failed (a wrong result, not a slow one); the binary then exits with 1.
-void fail(benchmark::State &state, const char *message);
+void fail(benchmark::State &state, const std::string &message);
 
 // The worked example: multiplies R1 by R2 into R3 by repeated addition, R4 holding 1.
 inline constexpr const char *multiply_source =

@@ -2,8 +2,9 @@
 // file in the engine stand-in, called as a typed pointer call and as a dynamic call, beside the
 // same call on the plain object (machine_bench.cpp: BM_RunStepDirect).
 //
-// Extra flag (before the Google Benchmark flags): --orvane_quick, accepted for the CI run (these
-// benchmarks are short anyway).
+// --orvane_quick is accepted for the CI run; these benchmarks are short anyway.
+#include "bench_support.hpp"
+
 #include <orvane_engine/engine.hpp>
 
 #include <godot_cpp/variant/packed_int32_array.hpp>
@@ -24,12 +25,7 @@ using orvane::engine::Instance;
 
 namespace {
 
-bool any_failure = false;
-
-void fail(benchmark::State &state, const std::string &message) {
-    any_failure = true;
-    state.SkipWithError(message.c_str());
-}
+using orvane_bench::fail;
 
 // The plug-in loaded once, with one machine that runs the multiply loop for far longer than any
 // benchmark takes.
@@ -142,20 +138,3 @@ void BM_RunStepEngineCall(benchmark::State &state) {
 BENCHMARK(BM_RunStepEngineCall);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--orvane_quick") != 0) {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return any_failure ? 1 : 0;
-}

@@ -24,21 +24,6 @@ using godot::PackedStringArray;
 using godot::String;
 using OrvaneVM::OrvaneVirtualMachine;
 
-namespace orvane_bench {
-
-bool quick_mode = false;
-
-namespace {
-bool any_failure = false;
-}  // namespace
-
-void fail(benchmark::State &state, const char *message) {
-    any_failure = true;
-    state.SkipWithError(message);
-}
-
-}  // namespace orvane_bench
-
 namespace {
 
 using orvane_bench::quick_mode;
@@ -283,23 +268,3 @@ void BM_GetRegisters(benchmark::State &state) {
 BENCHMARK(BM_GetRegisters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    // Take out our own flag before Google Benchmark sees the rest.
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--orvane_quick") == 0) {
-            quick_mode = true;
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return orvane_bench::any_failure ? 1 : 0;
-}
