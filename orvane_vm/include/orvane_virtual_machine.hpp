@@ -16,9 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 namespace OrvaneVM {
 
@@ -107,37 +106,81 @@ inline constexpr std::array<OperandPattern, INSTRUCTION_COUNT> instructionPatter
     {1, {true}},              // ZERO /r
 }};
 
-// Allocator of the register file: a failed allocation is reported as std::bad_alloc from a plain
-// malloc, never through a path that may abort the host.
+// A contiguous array of plain values in memory from std::calloc. Obtaining memory either succeeds
+// or reports false, leaving the array as it was: it never throws (plug-ins are often built without
+// exceptions) and never aborts the host. Zeroed memory from calloc is committed only when written.
 template <typename T>
-struct RegisterAllocator {
-    using value_type = T;
-    RegisterAllocator() = default;
-    template <typename U>
-    constexpr RegisterAllocator(const RegisterAllocator<U> &) noexcept {}
+class FlatArray {
+    static_assert(std::is_trivially_copyable_v<T>, "FlatArray holds plain values only");
 
-    T *allocate(std::size_t count) {
-        if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
-            throw std::bad_alloc();
+public:
+    FlatArray() = default;
+    FlatArray(const FlatArray &) = delete;
+    FlatArray &operator=(const FlatArray &) = delete;
+    ~FlatArray() { std::free(elements); }
+
+    // Replaces the contents by `count` zeroed elements with room for exactly that many.
+    bool assign_zeroed(std::size_t count) {
+        void *memory = count == 0 ? nullptr : std::calloc(count, sizeof(T));
+        if (count != 0 && memory == nullptr) {
+            return false;
         }
-        void *memory = std::malloc(count * sizeof(T));
-        if (memory == nullptr) {
-            throw std::bad_alloc();
-        }
-        return static_cast<T *>(memory);
+        std::free(elements);
+        elements = static_cast<T *>(memory);
+        element_count = count;
+        room = count;
+        return true;
     }
-    void deallocate(T *pointer, std::size_t) noexcept { std::free(pointer); }
 
-    friend bool operator==(const RegisterAllocator &, const RegisterAllocator &) { return true; }
-    friend bool operator!=(const RegisterAllocator &, const RegisterAllocator &) { return false; }
+    // Empties the array with room for `capacity` elements (storage far larger than asked for is
+    // given back). False when the room cannot be had: the array is then empty, with no room.
+    bool clear_with_room(std::size_t capacity) {
+        element_count = 0;
+        if (capacity <= room && capacity >= room / 2) {
+            return true;
+        }
+        std::free(elements);
+        elements = nullptr;
+        room = 0;
+        if (capacity == 0) {
+            return true;
+        }
+        elements = static_cast<T *>(std::calloc(capacity, sizeof(T)));
+        if (elements == nullptr) {
+            return false;
+        }
+        room = capacity;
+        return true;
+    }
+
+    // Appends within the room made by clear_with_room.
+    void push_back(const T &value) { elements[element_count++] = value; }
+
+    std::size_t size() const { return element_count; }
+    std::size_t capacity() const { return room; }
+    bool empty() const { return element_count == 0; }
+    T *data() { return elements; }
+    const T *data() const { return elements; }
+    T &operator[](std::size_t index) { return elements[index]; }
+    const T &operator[](std::size_t index) const { return elements[index]; }
+    const T &back() const { return elements[element_count - 1]; }
+    T *begin() { return elements; }
+    T *end() { return elements + element_count; }
+    const T *begin() const { return elements; }
+    const T *end() const { return elements + element_count; }
+
+private:
+    T *elements = nullptr;
+    std::size_t element_count = 0;
+    std::size_t room = 0;
 };
 
 class OrvaneVirtualMachine : public godot::RefCounted {
     GDCLASS(OrvaneVirtualMachine, godot::RefCounted)
 
 public:
-    using Program = std::vector<ExecutableStep>;
-    using RegisterFile = std::vector<int32_t, RegisterAllocator<int32_t>>;
+    using Program = FlatArray<ExecutableStep>;
+    using RegisterFile = FlatArray<int32_t>;
 
     // Script-visible operations.
     godot::PackedStringArray parse_source_code(godot::String source_code);
@@ -164,8 +207,8 @@ public:
     const Program &get_program() const { return program; }
 
     // Test hook: run_all with a limit on the number of steps started. A run that ends within the
-    // limit returns what run_all returns; one cut off returns the empty text with the counter on the
-    // next step. `steps_started` receives the number of steps started, a failing one included.
+    // limit returns what run_all returns; one cut off returns the empty text with the counter on
+    // the next step. `steps_started` receives the number of steps started, a failing one included.
     godot::String run_all_limited(uint64_t step_limit, uint64_t &steps_started);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using godot::PackedInt32Array;
 using godot::PackedStringArray;
@@ -821,10 +822,11 @@ PackedStringArray OrvaneVirtualMachine::parse_source_code(String source_code) {
     for (; p < text_end; ++p) {
         line_count += *p == U'\n' ? 1u : 0u;
     }
-    program.clear();
-    if (program.capacity() < line_count || program.capacity() / 2 > line_count) {
-        Program().swap(program);
-        program.reserve(line_count);
+    if (!program.clear_with_room(line_count)) {
+        // Too little memory for the steps: the program is left empty and the caller is told why.
+        errors.append(String("Error: Not enough memory for a program of ") +
+                      number_text(static_cast<int64_t>(line_count)) + String(" lines"));
+        return errors;
     }
 
     const char32_t *line = text;
@@ -905,7 +907,7 @@ bool OrvaneVirtualMachine::instruction_to_executable_step(Instruction instructio
     }
     std::array<int32_t, 3> operands{0, 0, 0};
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const String &token = tokens[static_cast<int64_t>(i) + 1];
+        const String &token = std::as_const(tokens)[static_cast<int64_t>(i) + 1];
         const bool parsed = pattern[i] ? validate_and_parse_pointer(token, operands[i])
                                        : validate_and_parse_literal(token, operands[i]);
         if (!parsed) {
@@ -946,28 +948,21 @@ String OrvaneVirtualMachine::set_registers(int32_t size, PackedInt32Array preloa
         std::min(count, static_cast<std::size_t>(std::max<int64_t>(preloaded_values.size(), 0)));
     if (registers.size() == count) {
         // A file of the same size is refilled where it is: nothing to obtain, nothing can fail.
-        if (preloaded > 0) {
-            std::memcpy(registers.data(), preloaded_values.ptr(), preloaded * sizeof(int32_t));
-        }
-        std::fill(registers.begin() + static_cast<std::ptrdiff_t>(preloaded), registers.end(), 0);
-        return String();
-    }
-    try {
-        RegisterFile fresh(count, 0);
-        if (preloaded > 0) {
-            std::memcpy(fresh.data(), preloaded_values.ptr(), preloaded * sizeof(int32_t));
-        }
-        registers.swap(fresh);
-    } catch (const std::bad_alloc &) {
+        std::fill(registers.begin() + preloaded, registers.end(), 0);
+    } else if (!registers.assign_zeroed(count)) {
         return String("Not enough memory for ") + number_text(size) + String(" registers");
+    }
+    if (preloaded > 0) {
+        std::memcpy(registers.data(), preloaded_values.ptr(), preloaded * sizeof(int32_t));
     }
     return String();
 }
 
 PackedInt32Array OrvaneVirtualMachine::get_registers() {
     PackedInt32Array copy;
-    if (!registers.empty()) {
-        copy.resize(static_cast<int64_t>(registers.size()));
+    const int64_t count = static_cast<int64_t>(registers.size());
+    // A copy that cannot be had comes back empty rather than written through a null pointer.
+    if (count > 0 && copy.resize(count) == godot::OK && copy.size() == count) {
         std::memcpy(copy.ptrw(), registers.data(), registers.size() * sizeof(int32_t));
     }
     return copy;

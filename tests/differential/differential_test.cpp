@@ -487,7 +487,8 @@ private:
     }
 };
 
-std::vector<std::array<int32_t, 5>> fields(const std::vector<ExecutableStep> &steps) {
+template <typename Steps>
+std::vector<std::array<int32_t, 5>> fields(const Steps &steps) {
     std::vector<std::array<int32_t, 5>> result;
     for (const ExecutableStep &step : steps) {
         result.push_back({static_cast<int32_t>(step.instruction), step.operand_a, step.operand_b,

@@ -62,7 +62,7 @@ void PackedArray<D, E>::append_array(const D &p_array) {
         return;
     }
     const SharedBuffer<E> keep(other);  // p_array may be this array
-    std::vector<E> &items = _cowdata.write();
+    auto &items = _cowdata.write();
     items.insert(items.end(), keep.data(), keep.data() + keep.size());
 }
 
@@ -97,14 +97,14 @@ void PackedArray<D, E>::remove_at(int64_t p_index) {
         _cowdata.clear();
         return;
     }
-    std::vector<E> &items = _cowdata.write();
+    auto &items = _cowdata.write();
     items.erase(items.begin() + p_index);
 }
 
 template <typename D, typename E>
 void PackedArray<D, E>::reverse() {
     if (_cowdata.size() > 1) {
-        std::vector<E> &items = _cowdata.write();
+        auto &items = _cowdata.write();
         std::reverse(items.begin(), items.end());
     }
 }
@@ -112,7 +112,7 @@ void PackedArray<D, E>::reverse() {
 template <typename D, typename E>
 void PackedArray<D, E>::sort() {
     if (_cowdata.size() > 1) {
-        std::vector<E> &items = _cowdata.write();
+        auto &items = _cowdata.write();
         std::sort(items.begin(), items.end());
     }
 }
@@ -223,7 +223,7 @@ int64_t PackedArray<D, E>::_insert(int64_t p_at_index, E p_value) {
         return ERR_INVALID_PARAMETER;
     }
     const bool done = try_change([&] {
-        std::vector<E> &items = _cowdata.write();
+        auto &items = _cowdata.write();
         items.insert(items.begin() + p_at_index, std::move(p_value));
     });
     return done ? OK : ERR_OUT_OF_MEMORY;
@@ -232,7 +232,7 @@ int64_t PackedArray<D, E>::_insert(int64_t p_at_index, E p_value) {
 template <typename D, typename E>
 void PackedArray<D, E>::_fill(const E &p_value) {
     if (!_cowdata.empty()) {
-        std::vector<E> &items = _cowdata.write();
+        auto &items = _cowdata.write();
         std::fill(items.begin(), items.end(), p_value);
     }
 }

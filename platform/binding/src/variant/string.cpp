@@ -60,7 +60,7 @@ void encode_utf8(uint32_t p_code, std::vector<char> &r_out) {
 
 // Decodes UTF-8. Every maximal ill-formed subpart becomes one U+FFFD. Returns false when a
 // replacement was made.
-bool decode_utf8(const unsigned char *p_bytes, size_t p_length, std::vector<char32_t> &r_out) {
+bool decode_utf8(const unsigned char *p_bytes, size_t p_length, internal::BufferItems<char32_t> &r_out) {
     bool valid = true;
     r_out.reserve(p_length);
     size_t i = 0;
@@ -123,7 +123,7 @@ bool decode_utf8(const unsigned char *p_bytes, size_t p_length, std::vector<char
 }
 
 bool decode_utf16(const char16_t *p_units, size_t p_length, bool p_swap,
-                  std::vector<char32_t> &r_out) {
+                  internal::BufferItems<char32_t> &r_out) {
     bool valid = true;
     auto unit = [&](size_t p_index) -> uint32_t {
         uint32_t u = p_units[p_index];
@@ -202,20 +202,20 @@ String from_c_text(const char *p_text) {
 
 // ---- construction ----
 
-void String::_take(std::vector<char32_t> &&p_chars) {
+void String::_take(internal::BufferItems<char32_t> &&p_chars) {
     if (p_chars.empty()) {
         _cowdata.clear();
         return;
     }
     internal::SharedBuffer<char32_t> fresh;
-    std::vector<char32_t> &items = fresh.write();
+    internal::BufferItems<char32_t> &items = fresh.write();
     items = std::move(p_chars);
     items.push_back(0);
     _cowdata.swap(fresh);
 }
 
 void String::_assign_latin1(const char *p_from, int64_t p_length) {
-    std::vector<char32_t> chars;
+    internal::BufferItems<char32_t> chars;
     if (p_from != nullptr && p_length > 0) {
         chars.reserve(static_cast<size_t>(p_length));
         for (int64_t i = 0; i < p_length; ++i) {
@@ -226,7 +226,7 @@ void String::_assign_latin1(const char *p_from, int64_t p_length) {
 }
 
 void String::_assign_utf32(const char32_t *p_from, int64_t p_length) {
-    std::vector<char32_t> chars;
+    internal::BufferItems<char32_t> chars;
     if (p_from != nullptr && p_length > 0) {
         chars.assign(p_from, p_from + p_length);
     }
@@ -234,7 +234,7 @@ void String::_assign_utf32(const char32_t *p_from, int64_t p_length) {
 }
 
 void String::_assign_utf16(const char16_t *p_from, int64_t p_length) {
-    std::vector<char32_t> chars;
+    internal::BufferItems<char32_t> chars;
     if (p_from != nullptr && p_length > 0) {
         decode_utf16(p_from, static_cast<size_t>(p_length), false, chars);
     }
@@ -247,7 +247,7 @@ void String::_assign_wide(const wchar_t *p_from) {
         std::vector<char16_t> units(p_from, p_from + length);
         _assign_utf16(units.data(), length);
     } else {
-        std::vector<char32_t> chars;
+        internal::BufferItems<char32_t> chars;
         chars.reserve(static_cast<size_t>(length));
         for (int64_t i = 0; i < length; ++i) {
             chars.push_back(static_cast<char32_t>(p_from[i]));
@@ -317,7 +317,7 @@ Error String::parse_utf8(const char *p_from, int64_t p_len) {
         return p_len > 0 ? ERR_INVALID_PARAMETER : OK;
     }
     const size_t length = p_len < 0 ? std::strlen(p_from) : static_cast<size_t>(p_len);
-    std::vector<char32_t> chars;
+    internal::BufferItems<char32_t> chars;
     const bool valid = decode_utf8(reinterpret_cast<const unsigned char *>(p_from), length, chars);
     _take(std::move(chars));
     return valid ? OK : ERR_INVALID_DATA;
@@ -345,7 +345,7 @@ Error String::parse_utf16(const char16_t *p_from, int64_t p_len, bool p_default_
         ++p_from;
         --length;
     }
-    std::vector<char32_t> chars;
+    internal::BufferItems<char32_t> chars;
     const bool valid = decode_utf16(p_from, length, swap, chars);
     _take(std::move(chars));
     return valid ? OK : ERR_INVALID_DATA;
@@ -504,7 +504,7 @@ char32_t *String::ptrw() {
 // ---- text operations ----
 
 String String::to_upper() const {
-    std::vector<char32_t> chars(ptr(), ptr() + length());
+    internal::BufferItems<char32_t> chars(ptr(), ptr() + length());
     for (char32_t &c : chars) {
         c = _find_upper(c);
     }
@@ -514,7 +514,7 @@ String String::to_upper() const {
 }
 
 String String::to_lower() const {
-    std::vector<char32_t> chars(ptr(), ptr() + length());
+    internal::BufferItems<char32_t> chars(ptr(), ptr() + length());
     for (char32_t &c : chars) {
         c = _find_lower(c);
     }
@@ -689,7 +689,7 @@ bool String::contains(const String &p_what) const {
 }
 
 String String::join(const PackedStringArray &p_parts) const {
-    std::vector<char32_t> chars;
+    internal::BufferItems<char32_t> chars;
     for (int64_t i = 0; i < p_parts.size(); ++i) {
         if (i > 0) {
             chars.insert(chars.end(), ptr(), ptr() + length());
@@ -703,7 +703,7 @@ String String::join(const PackedStringArray &p_parts) const {
 }
 
 String String::repeat(int64_t p_count) const {
-    std::vector<char32_t> chars;
+    internal::BufferItems<char32_t> chars;
     for (int64_t i = 0; i < p_count; ++i) {
         chars.insert(chars.end(), ptr(), ptr() + length());
     }
@@ -828,7 +828,7 @@ String &String::operator+=(const String &p_str) {
         return *this;
     }
     const String keep = p_str;  // p_str may be *this
-    std::vector<char32_t> &items = _cowdata.write();
+    internal::BufferItems<char32_t> &items = _cowdata.write();
     items.pop_back();  // the NUL
     items.insert(items.end(), keep.ptr(), keep.ptr() + keep.length() + 1);
     return *this;

@@ -28,11 +28,11 @@ bool is_number(const Variant &p_value) {
     return p_value.get_type() == Variant::INT || p_value.get_type() == Variant::FLOAT;
 }
 
-void append(std::vector<char32_t> &r_out, const String &p_text) {
+void append(internal::BufferItems<char32_t> &r_out, const String &p_text) {
     r_out.insert(r_out.end(), p_text.ptr(), p_text.ptr() + p_text.length());
 }
 
-void append_padded(std::vector<char32_t> &r_out, const String &p_sign, const String &p_body,
+void append_padded(internal::BufferItems<char32_t> &r_out, const String &p_sign, const String &p_body,
                    int64_t p_width, bool p_left_justify, bool p_zero_pad) {
     const int64_t length = p_sign.length() + p_body.length();
     const int64_t padding = p_width > length ? p_width - length : 0;
@@ -66,7 +66,7 @@ int64_t number_as_int(const Variant &p_value) {
 }
 
 String format(const String &p_format, const std::vector<const Variant *> &p_values) {
-    std::vector<char32_t> out;
+    internal::BufferItems<char32_t> out;
     size_t next_value = 0;
     auto take = [&]() -> const Variant & {
         if (next_value >= p_values.size()) {

@@ -30,7 +30,7 @@ Error resize_terminated(SharedBuffer<T> &r_chars, int64_t p_size) {
         return OK;
     }
     try {
-        std::vector<T> &items = r_chars.write();
+        auto &items = r_chars.write();
         items.resize(static_cast<size_t>(p_size), T(0));
         items.back() = T(0);
     } catch (const std::bad_alloc &) {

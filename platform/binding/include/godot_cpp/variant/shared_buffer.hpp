@@ -6,28 +6,58 @@
 // iterators) marks the block as pinned: from then on, copies of that value are deep, because the
 // caller may still write through what it was given.
 //
-// The block is self-contained (its own count, its own std::vector), so values can be created in
+// The block is self-contained (its own count, its own element vector), so values can be created in
 // one shared library and destroyed in another that links the same code.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace godot {
 namespace internal {
 
+// Element memory comes from std::malloc, and memory that cannot be had is reported as
+// std::bad_alloc, which the value types turn into their error codes. (A failed operator new aborts
+// the process under AddressSanitizer; a failed malloc returns null.)
+template <typename T>
+struct BufferAllocator {
+    using value_type = T;
+    BufferAllocator() = default;
+    template <typename U>
+    constexpr BufferAllocator(const BufferAllocator<U> &) noexcept {}
+
+    T *allocate(std::size_t p_count) {
+        void *memory = p_count > static_cast<std::size_t>(-1) / sizeof(T)
+                           ? nullptr
+                           : std::malloc(p_count * sizeof(T));
+        if (memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T *>(memory);
+    }
+    void deallocate(T *p_pointer, std::size_t) noexcept { std::free(p_pointer); }
+
+    friend bool operator==(const BufferAllocator &, const BufferAllocator &) { return true; }
+    friend bool operator!=(const BufferAllocator &, const BufferAllocator &) { return false; }
+};
+
+template <typename T>
+using BufferItems = std::vector<T, BufferAllocator<T>>;
+
 template <typename T>
 class SharedBuffer {
     struct Block {
         std::atomic<uint32_t> refs{1};
         bool pinned = false;
-        std::vector<T> items;
+        BufferItems<T> items;
 
         Block() = default;
-        explicit Block(const std::vector<T> &p_items) : items(p_items) {}
+        explicit Block(const BufferItems<T> &p_items) : items(p_items) {}
     };
 
     Block *block = nullptr;
@@ -86,13 +116,13 @@ public:
     }
 
     // The elements for reading (an empty vector is never returned by reference: use data()/size()).
-    const std::vector<T> *items() const noexcept {
+    const BufferItems<T> *items() const noexcept {
         return block == nullptr ? nullptr : &block->items;
     }
 
     // Mutable access for an operation that finishes before it returns (resize, insert, ...).
     // Copies the block first if it is shared. Throws std::bad_alloc if that copy fails.
-    std::vector<T> &write() {
+    BufferItems<T> &write() {
         if (block == nullptr) {
             block = new Block();
         } else if (block->refs.load(std::memory_order_acquire) != 1) {
@@ -109,7 +139,7 @@ public:
         if (empty()) {
             return nullptr;
         }
-        std::vector<T> &items_ref = write();
+        BufferItems<T> &items_ref = write();
         block->pinned = true;
         return items_ref.data();
     }

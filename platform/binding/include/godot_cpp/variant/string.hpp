@@ -29,7 +29,7 @@ class String {
     internal::SharedBuffer<char32_t> _cowdata;
 
     // Takes the code points (without NUL) as the new contents.
-    void _take(std::vector<char32_t> &&p_chars);
+    void _take(internal::BufferItems<char32_t> &&p_chars);
     void _assign_latin1(const char *p_from, int64_t p_length);
     void _assign_utf32(const char32_t *p_from, int64_t p_length);
     void _assign_utf16(const char16_t *p_from, int64_t p_length);
