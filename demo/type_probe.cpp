@@ -16,9 +16,8 @@ void TypeProbe::print_type(const godot::Variant &variant) const {
     godot::Array values;
     values.resize(1);
     values[0] = godot::Variant(static_cast<int64_t>(variant.get_type()));
-    const godot::Variant line = godot::String("Type: %d") % values;
-    const godot::Variant *arguments[] = {&line};
-    godot::UtilityFunctions::print_internal(arguments, 1);
+    // print() hands its one argument to the engine's print utility (print_internal, count 1).
+    godot::UtilityFunctions::print(godot::String("Type: %d") % values);
 }
 
 }  // namespace OrvaneVM

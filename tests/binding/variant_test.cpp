@@ -144,6 +144,17 @@ TEST(Variant, Stringify) {
     }
 }
 
+TEST(Variant, ArrayThatHoldsItselfIsWrittenWithoutEndlessNesting) {
+    Array looped;
+    looped.append(1);
+    looped.append(looped);  // arrays share their contents: the array now holds itself
+    const String text = Variant(looped).stringify();
+    EXPECT_TRUE(text.begins_with("[1, [1, [1, "));
+    EXPECT_TRUE(text.contains("[...]"));
+    EXPECT_EQ(String("%s") % Array::make(looped), text);
+    looped.clear();  // breaks the cycle, which reference counting cannot free
+}
+
 TEST(Variant, EqualityAndCopies) {
     EXPECT_TRUE(Variant(1) == Variant(1.0));
     EXPECT_TRUE(Variant("a") == Variant(StringName("a")));

@@ -51,9 +51,23 @@ String element_text(const Variant &p_value) {
     return p_value.stringify();
 }
 
+// Arrays nested deeper than this (an array that holds itself, say) are written "[...]", as the
+// engine does.
+constexpr int MAX_LIST_DEPTH = 100;
+thread_local int list_depth = 0;
+
 // "[a, b, c]": the text of each element of a list, as p_text gives it.
 template <typename L, typename F>
 String list_text(const L &p_list, F p_text) {
+    if (list_depth >= MAX_LIST_DEPTH) {
+        return String("[...]");
+    }
+    struct Nesting {
+        Nesting() { ++list_depth; }
+        ~Nesting() { --list_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+    } nesting;
     String text("[");
     for (int64_t i = 0; i < p_list.size(); ++i) {
         if (i > 0) {

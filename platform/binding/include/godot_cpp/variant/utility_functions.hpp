@@ -11,11 +11,11 @@
 namespace godot {
 
 class UtilityFunctions {
-public:
     // Prints the arguments, joined without separators, as one line of the engine's output. Does
-    // nothing while no engine is connected.
+    // nothing while no engine is connected. Private, as in godot-cpp: callers use print().
     static void print_internal(const Variant **p_args, GDExtensionInt p_arg_count);
 
+public:
     template <typename... Args>
     static void print(const Variant &p_arg1, const Args &...p_args) {
         std::array<Variant, 1 + sizeof...(Args)> variant_args{{p_arg1, Variant(p_args)...}};
