@@ -11,16 +11,20 @@ seconds=${2:-60}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 targets=(parser execution engine_border)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-pids=()
 for target in "${targets[@]}"; do
-    binary="$build/fuzz/fuzz_$target"
-    if [[ ! -x $binary ]]; then
-        echo "missing fuzz target: $binary" >&2
+    if [[ ! -x $build/fuzz/fuzz_$target ]]; then
+        echo "missing fuzz target: $build/fuzz/fuzz_$target" >&2
         exit 1
     fi
+done
+
+work=$(mktemp -d)
+pids=()
+# Whatever ends the script, no fuzzer outlives it.
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+
+for target in "${targets[@]}"; do
+    binary="$build/fuzz/fuzz_$target"
     mkdir -p "$work/$target"
     cp "$here/corpus/$target"/* "$work/$target/"
     # -rss_limit_mb/-malloc_limit_mb: the targets map every size they pass to the machine onto a few

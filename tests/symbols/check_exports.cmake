@@ -2,6 +2,8 @@
 #
 # Fails unless the library's dynamic symbol table defines ENTRY as a function and defines no other
 # symbol, apart from the markers the linker itself adds.
+cmake_minimum_required(VERSION 3.25)  # this CMake's policies, IN_LIST among them
+
 foreach(var NM LIBRARY ENTRY)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
