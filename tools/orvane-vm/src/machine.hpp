@@ -1,11 +1,14 @@
-// The tool's handle on one OrvaneVirtualMachine living in the loaded plug-in. Every method is one
-// dynamic call of the script method of the same name; nothing here knows what the machine does.
+// The tool's handle on the orvane_vm plug-in loaded in the engine stand-in, and on one
+// OrvaneVirtualMachine living in it. Every Machine method is one dynamic call of the script method
+// of the same name; nothing here knows what the machine does.
 #pragma once
 
+#include <orvane_engine/engine.hpp>
+
 #include <godot_cpp/variant/string.hpp>
+#include <godot_cpp/variant/variant.hpp>
 
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,26 +21,40 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// One OrvaneVirtualMachine. Each method throws PluginError when its call does not go through or
+// returns a value of another type. It must not outlive the Plugin that made it.
 class Machine {
 public:
-    virtual ~Machine() = default;
+    std::vector<godot::String> parse_source_code(const godot::String &source_code);
+    godot::String set_registers(int64_t size, const std::vector<int32_t> &values);
+    std::vector<int32_t> get_registers();
+    int64_t get_program_counter();
+    int64_t get_program_size();
+    godot::String run_step();
+    godot::String run_all();
 
-    virtual std::vector<godot::String> parse_source_code(const godot::String &source_code) = 0;
-    virtual godot::String set_registers(int64_t size, const std::vector<int32_t> &values) = 0;
-    virtual std::vector<int32_t> get_registers() = 0;
-    virtual int64_t get_program_counter() = 0;
-    virtual int64_t get_program_size() = 0;
-    virtual godot::String run_step() = 0;
-    virtual godot::String run_all() = 0;
+private:
+    friend class Plugin;
+    Machine(orvane::engine::Engine &engine, orvane::engine::Instance instance);
+
+    godot::Variant call(const char *method, const std::vector<godot::Variant> &args,
+                        godot::Variant::Type result_type);
+
+    orvane::engine::Engine &engine_;
+    orvane::engine::Instance instance_;
 };
 
-// The plug-in loaded from a .gdextension file; it makes machines. Throws PluginError.
+// The plug-in loaded from a .gdextension file; it makes machines.
 class Plugin {
 public:
-    virtual ~Plugin() = default;
-    virtual std::unique_ptr<Machine> create_machine() = 0;
-};
+    // Loads the plug-in. Throws PluginError.
+    explicit Plugin(const std::string &gdextension_path);
 
-std::unique_ptr<Plugin> load_plugin(const std::string &gdextension_path);
+    // Throws PluginError.
+    Machine create_machine();
+
+private:
+    orvane::engine::Engine engine_;
+};
 
 }  // namespace orvane_cli

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,16 +76,13 @@ std::vector<SourceFile> read_sources(const std::vector<std::string> &paths) {
     return sources;
 }
 
-std::unique_ptr<orvane_cli::Plugin> open_plugin(const std::string &given, const char *argv0) {
+// The plug-in named with --plugin, else the one beside the tool. Throws PluginError.
+orvane_cli::Plugin open_plugin(const std::string &given, const char *argv0) {
     const std::string path = given.empty() ? orvane_cli::default_plugin_path(argv0) : given;
     if (path.empty()) {
         throw BadInput{"no orvane_vm plug-in found; name its .gdextension file with --plugin"};
     }
-    try {
-        return orvane_cli::load_plugin(path);
-    } catch (const orvane_cli::PluginError &error) {
-        throw BadInput{error.what()};
-    }
+    return orvane_cli::Plugin(path);
 }
 
 // Prints each error line that the machine returned for `source`, prefixed with its name; true
@@ -102,12 +98,11 @@ bool report_error_lines(const SourceFile &source, const std::vector<godot::Strin
 int check_command(const std::vector<std::string> &paths, const std::string &plugin_path,
                   const char *argv0) {
     const std::vector<SourceFile> sources = read_sources(paths);
-    const std::unique_ptr<orvane_cli::Plugin> plugin = open_plugin(plugin_path, argv0);
-    const std::unique_ptr<orvane_cli::Machine> machine = plugin->create_machine();
+    orvane_cli::Plugin plugin = open_plugin(plugin_path, argv0);
+    orvane_cli::Machine machine = plugin.create_machine();
     bool any_errors = false;
     for (const SourceFile &source : sources) {
-        any_errors |=
-            report_error_lines(source, machine->parse_source_code(source.text), print_out);
+        any_errors |= report_error_lines(source, machine.parse_source_code(source.text), print_out);
     }
     return any_errors ? kExitProgramFailed : kExitOk;
 }
@@ -145,8 +140,8 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
         }
     }
     const SourceFile source = std::move(read_sources({options.path}).front());
-    const std::unique_ptr<orvane_cli::Plugin> plugin = open_plugin(plugin_path, argv0);
-    const std::unique_ptr<orvane_cli::Machine> machine = plugin->create_machine();
+    orvane_cli::Plugin plugin = open_plugin(plugin_path, argv0);
+    orvane_cli::Machine machine = plugin.create_machine();
     const std::string &name = source.display_name;
 
     // Enough registers for the values given and for every register the program names.
@@ -158,19 +153,19 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
             std::max(register_count, std::min(kDefaultSizeLimit, int64_t{*highest} + 1));
     }
 
-    const godot::String set_failure = machine->set_registers(register_count, *values);
+    const godot::String set_failure = machine.set_registers(register_count, *values);
     if (!set_failure.is_empty()) {
         print_err(name + ": " + orvane_cli::to_utf8(set_failure) + "\n");
         return kExitProgramFailed;
     }
-    if (report_error_lines(source, machine->parse_source_code(source.text), print_err)) {
+    if (report_error_lines(source, machine.parse_source_code(source.text), print_err)) {
         return kExitProgramFailed;
     }
 
     godot::String failure;
     bool stopped = false;
     if (!options.trace && !max_steps) {
-        failure = machine->run_all();
+        failure = machine.run_all();
     } else {
         const orvane_cli::TraceTable table(max_steps.value_or(0), source.lines);
         if (options.trace) {
@@ -179,32 +174,32 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
         uint64_t calls = 0;
         while (true) {
             // The run ends, as run_all's does, once the counter is outside the program.
-            const int64_t position = machine->get_program_counter();
-            if (position < 0 || position >= machine->get_program_size()) {
+            const int64_t position = machine.get_program_counter();
+            if (position < 0 || position >= machine.get_program_size()) {
                 break;
             }
             if (max_steps && calls == *max_steps) {
                 stopped = true;
                 break;
             }
-            failure = machine->run_step();
+            failure = machine.run_step();
             ++calls;
             if (!failure.is_empty()) {
                 break;
             }
             if (options.trace) {
-                print_out(table.row(calls, position, machine->get_registers()));
+                print_out(table.row(calls, position, machine.get_registers()));
             }
         }
         if (stopped) {
-            print_out("registers: " + orvane_cli::join_registers(machine->get_registers()) + "\n");
+            print_out("registers: " + orvane_cli::join_registers(machine.get_registers()) + "\n");
             print_err(name + ": stopped after " + std::to_string(calls) +
                       " steps (--max-steps) before the program ended; the program counter is " +
-                      std::to_string(machine->get_program_counter()) + "\n");
+                      std::to_string(machine.get_program_counter()) + "\n");
             return kExitStepLimit;
         }
     }
-    print_out("registers: " + orvane_cli::join_registers(machine->get_registers()) + "\n");
+    print_out("registers: " + orvane_cli::join_registers(machine.get_registers()) + "\n");
     if (!failure.is_empty()) {
         print_err(name + ": " + orvane_cli::to_utf8(failure) + "\n");
         return kExitProgramFailed;
