@@ -1,5 +1,8 @@
-# Installs the build tree into PREFIX and checks the layout and the installed tool.
-file(REMOVE_RECURSE "${PREFIX}")
+# Installs the build tree into PREFIX and checks the layout and the installed tool. PREFIX lies
+# inside a folder with a project.godot (TOP), as a vendored copy inside a Godot project does: res://
+# of the installed plug-ins is still PREFIX.
+file(REMOVE_RECURSE "${TOP}")
+file(WRITE "${TOP}/project.godot" "config_version=5\n")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE error)
 if(NOT result EQUAL 0)
@@ -29,7 +32,7 @@ foreach(plugin orvane_vm orvane_terrain)
     endforeach()
 endforeach()
 
-# The installed tool, moved nowhere near the build tree's plug-in, finds the installed one.
+# The installed tool finds the installed plug-in beside it.
 execute_process(
     COMMAND "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv" --registers 0,6,3,0,1 --trace
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
@@ -37,4 +40,4 @@ file(READ "${GOLDEN}" expected)
 if(NOT result EQUAL 0 OR NOT output STREQUAL expected)
     message(FATAL_ERROR "installed orvane-vm: exit ${result}\n${output}\n${error}")
 endif()
-file(REMOVE_RECURSE "${PREFIX}")
+file(REMOVE_RECURSE "${TOP}")

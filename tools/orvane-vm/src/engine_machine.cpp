@@ -23,29 +23,17 @@ std::string type_name(godot::Variant::Type type) {
     return std::string(name.get_data(), static_cast<size_t>(name.length()));
 }
 
-// The folder that res:// paths of the .gdextension file are relative to. Inside a Godot project the
-// engine stand-in finds it by its project.godot. An installed tree has no project.godot (it is
-// meant to be copied into a project): there the plug-in sits in <root>/addons/<name>/, and <root>
-// plays the project folder.
+// The folder that res:// paths of the .gdextension file are relative to. A plug-in installed or
+// copied as <root>/addons/<name>/<file>.gdextension has res:// at <root>, whatever lies above it;
+// for any other place the engine stand-in's own rule decides (empty result).
 std::string project_folder_for(const std::string &gdextension_path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path folder = fs::absolute(fs::path(gdextension_path), error).parent_path();
-    if (error) {
+    if (error || folder.parent_path().filename() != "addons") {
         return "";
     }
-    for (fs::path up = folder; !up.empty(); up = up.parent_path()) {
-        if (fs::exists(up / "project.godot", error)) {
-            return "";  // the engine stand-in's own search finds it
-        }
-        if (up == up.parent_path()) {
-            break;
-        }
-    }
-    if (folder.parent_path().filename() == "addons") {
-        return folder.parent_path().parent_path().string();
-    }
-    return "";
+    return folder.parent_path().parent_path().string();
 }
 
 orvane::engine::EngineOptions engine_options(const std::string &gdextension_path) {
