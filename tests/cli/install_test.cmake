@@ -40,4 +40,31 @@ file(READ "${GOLDEN}" expected)
 if(NOT result EQUAL 0 OR NOT output STREQUAL expected)
     message(FATAL_ERROR "installed orvane-vm: exit ${result}\n${output}\n${error}")
 endif()
+
+# That plug-in is the installed one: once its .gdextension asks for a newer engine, the tool
+# refuses it and names it.
+file(REAL_PATH "${PREFIX}/addons/orvane_vm/orvane_vm.gdextension" installed)
+file(READ "${installed}" config)
+string(REGEX REPLACE "compatibility_minimum = \"[^\"]*\"" "compatibility_minimum = \"99.0\""
+    config "${config}")
+file(WRITE "${installed}" "${config}")
+execute_process(
+    COMMAND "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+string(FIND "${error}" "'${installed}'" named)
+string(FIND "${error}" "99.0" version_named)
+if(NOT result EQUAL 2 OR named EQUAL -1 OR version_named EQUAL -1)
+    message(FATAL_ERROR "installed orvane-vm with a plug-in for Godot 99.0: exit ${result}\n"
+                        "${output}\n${error}")
+endif()
+
+# Without an installed plug-in the installed tool finds none: it does not fall back on the build
+# tree's.
+file(REMOVE "${installed}")
+execute_process(
+    COMMAND "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+if(NOT result EQUAL 2 OR NOT error MATCHES "no orvane_vm plug-in found")
+    message(FATAL_ERROR "installed orvane-vm without a plug-in: exit ${result}\n${output}\n${error}")
+endif()
 file(REMOVE_RECURSE "${TOP}")

@@ -6,6 +6,9 @@
 #ifndef ORVANE_VM_BUILD_GDEXTENSION
 #define ORVANE_VM_BUILD_GDEXTENSION ""
 #endif
+#ifndef ORVANE_VM_BUILD_BIN_DIR
+#define ORVANE_VM_BUILD_BIN_DIR ""
+#endif
 
 namespace orvane_cli {
 
@@ -24,15 +27,21 @@ std::filesystem::path executable_path(const char *argv0) {
 
 std::string default_plugin_path(const char *argv0) {
     const std::filesystem::path self = executable_path(argv0);
-    if (!self.empty()) {
-        const std::filesystem::path installed =
-            self.parent_path() / ".." / "addons" / "orvane_vm" / "orvane_vm.gdextension";
-        std::error_code error;
-        if (std::filesystem::is_regular_file(installed, error)) {
-            return installed.lexically_normal().string();
-        }
+    if (self.empty()) {
+        return "";
     }
-    return ORVANE_VM_BUILD_GDEXTENSION;
+    std::error_code error;
+    const std::filesystem::path installed =
+        self.parent_path() / ".." / "addons" / "orvane_vm" / "orvane_vm.gdextension";
+    if (std::filesystem::is_regular_file(installed, error)) {
+        return installed.lexically_normal().string();
+    }
+    // Only the tool in the build tree's own bin/ uses the build tree's plug-in: an installed or
+    // copied tool never loads a plug-in from the tree it was built in.
+    if (std::filesystem::equivalent(self.parent_path(), ORVANE_VM_BUILD_BIN_DIR, error)) {
+        return ORVANE_VM_BUILD_GDEXTENSION;
+    }
+    return "";
 }
 
 }  // namespace orvane_cli
