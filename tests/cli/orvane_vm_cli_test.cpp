@@ -395,6 +395,38 @@ TEST(OrvaneVmCli, LoadsThePluginNamedOnTheCommandLine) {
     EXPECT_EQ(outcome.out, "registers: 100 6 0 18 1\n");
 }
 
+// A plug-in that cannot be loaded is named once in the one-line message, whichever part of the
+// load failed.
+TEST(OrvaneVmCli, LoadErrorsNameThePluginOnce) {
+    const std::string folder = ::testing::TempDir();
+    const auto write_plugin = [&](const std::string &name, const std::string &library) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path) << "[configuration]\nentry_symbol = \"orvane_vm_library_init\"\n"
+                               "compatibility_minimum = \"4.1\"\n[libraries]\n"
+                               "linux.debug.x86_64 = \""
+                            << library << "\"\nlinux.release.x86_64 = \"" << library << "\"\n";
+        return path;
+    };
+    const std::string plugins[] = {
+        "/no/such/orvane_vm.gdextension",
+        kData + "/errors.orv",
+        kData,
+        write_plugin("orvane_vm_cli_no_library.gdextension", "no_such_library.so"),
+        // A library file that is no library: the engine's message names the library only.
+        write_plugin("orvane_vm_cli_not_a_library.gdextension", kData + "/errors.orv"),
+    };
+    for (const std::string &plugin : plugins) {
+        SCOPED_TRACE(plugin);
+        const Outcome outcome = run_tool({"--plugin", plugin, "check", example("multiply.orv")});
+        EXPECT_EQ(outcome.status, 2);
+        const size_t first = outcome.err.find("'" + plugin + "'");
+        ASSERT_NE(first, std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("'" + plugin + "'", first + 1), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    }
+}
+
 TEST(OrvaneVmCli, HelpAndVersion) {
     const Outcome help = run_tool({"--help"});
     EXPECT_EQ(help.status, 0);

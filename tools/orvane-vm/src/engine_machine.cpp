@@ -116,7 +116,12 @@ godot::String Machine::run_all() {
 Plugin::Plugin(const std::string &gdextension_path) : engine_(engine_options(gdextension_path)) {
     const orvane::engine::LoadResult loaded = engine_.load(gdextension_path);
     if (!loaded) {
-        throw PluginError("cannot load the plug-in '" + gdextension_path + "': " + loaded.error);
+        // The engine's message names the file in most cases; name it only where it does not.
+        const bool names_file =
+            loaded.error.find("'" + gdextension_path + "'") != std::string::npos;
+        throw PluginError(names_file ? loaded.error
+                                     : "cannot load the plug-in '" + gdextension_path +
+                                           "': " + loaded.error);
     }
     if (!engine_.class_exists(kMachineClass)) {
         throw PluginError("the plug-in '" + gdextension_path + "' registers no class " +
