@@ -341,6 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"UnknownSubcommand", {"assemble", "MULTIPLY"}, "unknown command 'assemble'"},
         BadInputCase{"UnknownRunOption", {"run", "MULTIPLY", "--fast"}, "--fast"},
         BadInputCase{"UnknownGlobalOption", {"--fast", "run", "MULTIPLY"}, "--fast"},
+        // An unknown option is named even when the command or the file is missing as well.
+        BadInputCase{"UnknownOptionAlone", {"--fast"}, "unknown option '--fast'"},
+        BadInputCase{"UnknownOptionWithValue", {"--fast=1"}, "unknown option '--fast'"},
+        BadInputCase{"UnknownOptionBeforeCommand", {"--fast", "run"}, "unknown option '--fast'"},
+        BadInputCase{"UnknownOptionWithoutFile", {"run", "--fast"}, "unknown option '--fast'"},
+        BadInputCase{"UnknownCheckOption", {"check", "--fast"}, "unknown option '--fast'"},
         BadInputCase{"RunWithoutFile", {"run"}, "FILE"},
         BadInputCase{"CheckWithoutFile", {"check"}, "FILE"},
         BadInputCase{"RegistersWithoutValue", {"run", "MULTIPLY", "--registers"}, "--registers"},

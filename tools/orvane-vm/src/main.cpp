@@ -207,6 +207,41 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
     return kExitOk;
 }
 
+// A message about the first word of the command line that is an option none of `apps` (the tool,
+// then its commands) has, or a word where the command is due that names none of the commands; ""
+// when there is none. The parser
+// would report those only after what is missing (a command, a FILE), naming the missing part alone.
+std::string first_unknown_word(int argc, char **argv, const std::vector<const CLI::App *> &apps) {
+    bool command_seen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") {
+            break;  // only files follow
+        }
+        if (word.size() > 1 && word[0] == '-') {
+            const std::string name = word.substr(0, word.find('='));
+            const CLI::Option *option = nullptr;
+            for (const CLI::App *app : apps) {
+                option = option != nullptr ? option : app->get_option_no_throw(name);
+            }
+            if (option == nullptr) {
+                return "unknown option '" + name + "' (see orvane-vm --help)";
+            }
+            if (option->get_expected_min() > 0 && name.size() == word.size()) {
+                ++i;  // the option's value, whatever it looks like
+            }
+        } else if (!command_seen) {
+            command_seen = std::any_of(apps.begin() + 1, apps.end(), [&](const CLI::App *command) {
+                return command->check_name(word);
+            });
+            if (!command_seen) {
+                return "unknown command '" + word + "' (the commands are check and run)";
+            }
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -247,23 +282,15 @@ int main(int argc, char **argv) {
                         "stop after N steps (exit status 3 when the program has not ended)")
             ->type_name("N");
 
+    const std::string unknown = first_unknown_word(argc, argv, {&app, check, run});
+    if (!unknown.empty()) {
+        return bad_input(unknown);
+    }
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp &e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp &e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion &e) {
+    } catch (const CLI::Success &e) {  // --help or --version
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
-        if (!check->parsed() && !run->parsed()) {
-            for (const std::string &word : app.remaining()) {
-                if (!word.empty() && word[0] != '-') {
-                    return bad_input("unknown command '" + word +
-                                     "' (the commands are check and run)");
-                }
-            }
-        }
         return bad_input(std::string(e.what()) + " (see orvane-vm --help)");
     }
 
