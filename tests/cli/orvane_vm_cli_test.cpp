@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -15,6 +20,16 @@
 #include <vector>
 
 extern char **environ;
+
+// Under AddressSanitizer or ThreadSanitizer the tool reserves far more address space than any
+// limit that could make its allocations fail: tests that set such a limit do not apply.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVANE_CLI_SANITIZED_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORVANE_CLI_SANITIZED_ADDRESS_SPACE 1
+#endif
+#endif
 
 namespace {
 
@@ -40,8 +55,10 @@ std::string read_stream(std::FILE *file) {
     return text;
 }
 
-// Runs the tool with `args`, feeding `input` on its standard input.
-Outcome run_tool(const std::vector<std::string> &args, const std::string &input = "") {
+// Runs `argv_text` (the program first), feeding `input` on its standard input; standard output goes
+// to the file `stdout_path` instead of the outcome when one is given.
+Outcome run_program(std::vector<std::string> argv_text, const std::string &input,
+                    const std::string &stdout_path = "") {
     std::FILE *in = std::tmpfile();
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
@@ -53,8 +70,6 @@ Outcome run_tool(const std::vector<std::string> &args, const std::string &input 
     std::fflush(in);
     std::rewind(in);
 
-    std::vector<std::string> argv_text = {kTool};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &arg : argv_text) {
         argv.push_back(arg.data());
@@ -64,15 +79,20 @@ Outcome run_tool(const std::vector<std::string> &args, const std::string &input 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fileno(in), 0);
-    posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
+    if (stdout_path.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, argv_text[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
 
     Outcome outcome;
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << kTool;
+        ADD_FAILURE() << "cannot start " << argv_text[0];
     } else {
         int wait_status = 0;
         if (waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
@@ -87,6 +107,13 @@ Outcome run_tool(const std::vector<std::string> &args, const std::string &input 
     std::fclose(out);
     std::fclose(err);
     return outcome;
+}
+
+// Runs the tool with `args`, feeding `input` on its standard input.
+Outcome run_tool(const std::vector<std::string> &args, const std::string &input = "") {
+    std::vector<std::string> argv_text = {kTool};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    return run_program(argv_text, input);
 }
 
 std::string read_file(const std::string &path) {
@@ -316,14 +343,26 @@ void PrintTo(const BadInputCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+class BadInput : public ::testing::TestWithParam<BadInputCase> {
+protected:
+    // HUGE in a case: a file one byte above the tool's size limit of 1 GiB (sparse: it takes no
+    // room on disk).
+    static std::string huge_file() { return ::testing::TempDir() + "/orvane_vm_cli_huge.orv"; }
+    static void SetUpTestSuite() {
+        std::ofstream{huge_file()};
+        std::filesystem::resize_file(huge_file(), (uint64_t{1} << 30) + 1);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove(huge_file()); }
+};
 
 // Bad input: nothing on standard output, one line on standard error, exit status 2.
 TEST_P(BadInput, GetsOneLineAndExitStatusTwo) {
     const BadInputCase &c = GetParam();
     std::vector<std::string> args;
     for (const std::string &arg : c.args) {
-        args.push_back(arg == "MULTIPLY" ? example("multiply.orv") : arg);
+        args.push_back(arg == "MULTIPLY" ? example("multiply.orv")
+                       : arg == "HUGE"   ? huge_file()
+                                         : arg);
     }
     const Outcome outcome = run_tool(args);
     EXPECT_EQ(outcome.status, 2);
@@ -358,6 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "/no/such/file.orv"},
         BadInputCase{"Directory", {"run", ORVANE_CLI_DATA_DIR}, "Is a directory"},
         BadInputCase{"StandardInputTwice", {"check", "-", "-"}, "standard input"},
+        BadInputCase{"FileTooLarge", {"run", "HUGE"}, "file too large"},
+        BadInputCase{"FileTooLargeAmongOthers", {"check", "MULTIPLY", "HUGE"}, "file too large"},
         BadInputCase{"RegisterNotANumber", {"run", "MULTIPLY", "--registers", "0,6,x"}, "'x'"},
         BadInputCase{"RegisterAboveRange",
                      {"run", "MULTIPLY", "--registers", "0,2147483648"},
@@ -430,6 +471,55 @@ TEST(OrvaneVmCli, LoadErrorsNameThePluginOnce) {
         EXPECT_EQ(outcome.err.find("'" + plugin + "'", first + 1), std::string::npos)
             << outcome.err;
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    }
+}
+
+// Out of memory is a one-line message and exit status 2, not an abort: the tool reads an endless
+// input in a process too small to hold it.
+TEST(OrvaneVmCli, OutOfMemoryGetsOneLineAndExitStatusTwo) {
+#ifdef ORVANE_CLI_SANITIZED_ADDRESS_SPACE
+    GTEST_SKIP() << "an address-space limit does not work under this sanitizer";
+#endif
+    for (const char *command : {"run", "check"}) {
+        SCOPED_TRACE(command);
+        const Outcome outcome = run_program(
+            {"/bin/sh", "-c", "ulimit -v 400000 2>/dev/null || exit 77; exec \"$0\" \"$@\"", kTool,
+             command, "/dev/zero"},
+            "");
+        if (outcome.status == 77) {
+            GTEST_SKIP() << "cannot limit the address space here";
+        }
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "orvane-vm: out of memory\n");
+    }
+}
+
+// Output that cannot be written is an error (exit status 2) whatever the command's own status.
+TEST(OrvaneVmCli, WriteErrorOnStandardOutputGetsExitStatusTwo) {
+    if (std::FILE *full = std::fopen("/dev/full", "w")) {
+        std::fclose(full);
+    } else {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    const std::string message =
+        std::string("orvane-vm: cannot write standard output: ") + std::strerror(ENOSPC) + "\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"run", example("multiply.orv"), "--registers", "0,6,3,0,1"},
+        {"run", example("multiply.orv"), "--registers", "0,6,3,0,1", "--trace"},
+        {"run", kData + "/forever.orv", "--max-steps", "10"},  // exit status 3 otherwise
+        {"check", kData + "/errors.orv"},                      // exit status 1 otherwise
+        {"--version"},
+        {"--help"},
+    };
+    for (const std::vector<std::string> &args : cases) {
+        SCOPED_TRACE(args.back());
+        std::vector<std::string> argv_text = {kTool};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        const Outcome outcome = run_program(argv_text, "", "/dev/full");
+        EXPECT_EQ(outcome.status, 2);
+        ASSERT_GE(outcome.err.size(), message.size()) << outcome.err;
+        EXPECT_EQ(outcome.err.substr(outcome.err.size() - message.size()), message);
     }
 }
 

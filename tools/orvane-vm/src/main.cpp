@@ -5,7 +5,8 @@
 // every error line, failure text and register value it prints comes from the machine.
 //
 // Exit status: 0 success; 1 the program has error lines or its run failed; 2 bad command line,
-// unreadable file or unusable plug-in (nothing was run); 3 the run reached --max-steps.
+// unreadable or too large file or unusable plug-in (nothing was run), and also out of memory or
+// standard output that could not be written; 3 the run reached --max-steps.
 
 #include "machine.hpp"
 #include "numbers.hpp"
@@ -16,8 +17,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,13 +50,46 @@ struct BadInput {
     std::string message;
 };
 
+// The reason of the first failed write to standard output (0: none yet). The failure is reported
+// once, at the end (finish_output).
+int stdout_errno = 0;
+
+void note_stdout_failure() {
+    if (stdout_errno == 0) {
+        stdout_errno = errno != 0 ? errno : EIO;
+    }
+}
+
 void print_out(const std::string &text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        note_stdout_failure();
+    }
 }
 
 void print_err(const std::string &text) {
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+        note_stdout_failure();
+    }
     std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Everything written to standard output (by the tool, the plug-in or the usage text) must have
+// reached it: otherwise the run's result is lost, and that is an error whatever `status` says.
+int finish_output(int status) {
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+        note_stdout_failure();
+    }
+    std::cout.flush();  // the usage text; it writes through stdout as well
+    if (std::ferror(stdout) == 0 && std::cout.good() && stdout_errno == 0) {
+        return status;
+    }
+    note_stdout_failure();
+    std::fprintf(stderr, "orvane-vm: cannot write standard output: %s\n",
+                 std::strerror(stdout_errno));
+    return kExitBadInput;
 }
 
 int bad_input(const std::string &message) {
@@ -209,8 +248,8 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
 
 // A message about the first word of the command line that is an option none of `apps` (the tool,
 // then its commands) has, or a word where the command is due that names none of the commands; ""
-// when there is none. The parser
-// would report those only after what is missing (a command, a FILE), naming the missing part alone.
+// when there is none. The parser would report those only after what is missing (a command, a FILE),
+// naming the missing part alone.
 std::string first_unknown_word(int argc, char **argv, const std::vector<const CLI::App *> &apps) {
     bool command_seen = false;
     for (int i = 1; i < argc; ++i) {
@@ -242,9 +281,7 @@ std::string first_unknown_word(int argc, char **argv, const std::vector<const CL
     return "";
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int run_tool(int argc, char **argv) {
     CLI::App app{"Assemble, run and trace programs of the Orvane register machine.", "orvane-vm"};
     app.set_version_flag("--version", "orvane-vm " ORVANE_VERSION);
     app.require_subcommand(1);
@@ -289,7 +326,12 @@ int main(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success &e) {  // --help or --version
-        return app.exit(e);
+        errno = 0;
+        const int status = app.exit(e);
+        if (std::ferror(stdout) != 0 || !std::cout.good()) {
+            note_stdout_failure();  // while errno still tells why
+        }
+        return status;
     } catch (const CLI::ParseError &e) {
         return bad_input(std::string(e.what()) + " (see orvane-vm --help)");
     }
@@ -306,4 +348,18 @@ int main(int argc, char **argv) {
     } catch (const orvane_cli::PluginError &error) {
         return bad_input(error.what());
     }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int status = kExitBadInput;
+    try {
+        status = run_tool(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs("orvane-vm: out of memory\n", stderr);
+    } catch (const std::exception &error) {
+        status = bad_input(error.what());
+    }
+    return finish_output(status);
 }

@@ -3,7 +3,10 @@
 #include <godot_cpp/variant/char_string.hpp>
 #include <godot_cpp/variant/packed_string_array.hpp>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -11,13 +14,30 @@ namespace orvane_cli {
 
 namespace {
 
-bool read_all(std::FILE *file, std::string *bytes) {
+// Program files larger than this are refused: no program comes near it, and reading an endless
+// input such as /dev/zero stops there.
+constexpr size_t kMaxSourceBytes = size_t{1} << 30;
+constexpr const char *kTooLarge = "file too large (the limit is 1 GiB)";
+
+enum class ReadResult { Ok, Failed, TooLarge };
+
+ReadResult read_all(std::FILE *file, std::string *bytes) {
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<uint64_t>(info.st_size) > kMaxSourceBytes) {
+            return ReadResult::TooLarge;
+        }
+        bytes->reserve(static_cast<size_t>(info.st_size));
+    }
     char buffer[65536];
     while (true) {
         const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        if (got > kMaxSourceBytes - bytes->size()) {
+            return ReadResult::TooLarge;
+        }
         bytes->append(buffer, got);
         if (got < sizeof buffer) {
-            return std::ferror(file) == 0;
+            return std::ferror(file) == 0 ? ReadResult::Ok : ReadResult::Failed;
         }
     }
 }
@@ -59,12 +79,12 @@ std::optional<int32_t> register_of(const godot::String &token) {
 std::optional<SourceFile> read_source(const std::string &path, std::string *error) {
     SourceFile source;
     std::string bytes;
+    ReadResult result = ReadResult::Ok;
+    int read_errno = 0;
     if (path == "-") {
         source.display_name = "<stdin>";
-        if (!read_all(stdin, &bytes)) {
-            *error = std::string("cannot read standard input: ") + std::strerror(errno);
-            return std::nullopt;
-        }
+        result = read_all(stdin, &bytes);
+        read_errno = errno;
     } else {
         source.display_name = path;
         std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -72,13 +92,15 @@ std::optional<SourceFile> read_source(const std::string &path, std::string *erro
             *error = "cannot open '" + path + "': " + std::strerror(errno);
             return std::nullopt;
         }
-        const bool ok = read_all(file, &bytes);
-        const int read_errno = errno;
+        result = read_all(file, &bytes);
+        read_errno = errno;
         std::fclose(file);
-        if (!ok) {
-            *error = "cannot read '" + path + "': " + std::strerror(read_errno);
-            return std::nullopt;
-        }
+    }
+    if (result != ReadResult::Ok) {
+        *error = (path == "-" ? std::string("cannot read standard input: ")
+                              : "cannot read '" + path + "': ") +
+                 (result == ReadResult::TooLarge ? kTooLarge : std::strerror(read_errno));
+        return std::nullopt;
     }
     source.text = godot::String::utf8(bytes.data(), static_cast<int64_t>(bytes.size()));
     const godot::PackedStringArray lines = source.text.split("\n", true);
