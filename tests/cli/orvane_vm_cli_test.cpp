@@ -347,7 +347,10 @@ class BadInput : public ::testing::TestWithParam<BadInputCase> {
 protected:
     // HUGE in a case: a file one byte above the tool's size limit of 1 GiB (sparse: it takes no
     // room on disk).
-    static std::string huge_file() { return ::testing::TempDir() + "/orvane_vm_cli_huge.orv"; }
+    // One per test process: CTest runs the cases side by side.
+    static std::string huge_file() {
+        return ::testing::TempDir() + "/orvane_vm_cli_huge_" + std::to_string(getpid()) + ".orv";
+    }
     static void SetUpTestSuite() {
         std::ofstream{huge_file()};
         std::filesystem::resize_file(huge_file(), (uint64_t{1} << 30) + 1);
