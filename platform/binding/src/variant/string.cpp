@@ -60,7 +60,8 @@ void encode_utf8(uint32_t p_code, std::vector<char> &r_out) {
 
 // Decodes UTF-8. Every maximal ill-formed subpart becomes one U+FFFD. Returns false when a
 // replacement was made.
-bool decode_utf8(const unsigned char *p_bytes, size_t p_length, internal::BufferItems<char32_t> &r_out) {
+bool decode_utf8(const unsigned char *p_bytes, size_t p_length,
+                 internal::BufferItems<char32_t> &r_out) {
     bool valid = true;
     r_out.reserve(p_length);
     size_t i = 0;

@@ -32,8 +32,8 @@ void append(internal::BufferItems<char32_t> &r_out, const String &p_text) {
     r_out.insert(r_out.end(), p_text.ptr(), p_text.ptr() + p_text.length());
 }
 
-void append_padded(internal::BufferItems<char32_t> &r_out, const String &p_sign, const String &p_body,
-                   int64_t p_width, bool p_left_justify, bool p_zero_pad) {
+void append_padded(internal::BufferItems<char32_t> &r_out, const String &p_sign,
+                   const String &p_body, int64_t p_width, bool p_left_justify, bool p_zero_pad) {
     const int64_t length = p_sign.length() + p_body.length();
     const int64_t padding = p_width > length ? p_width - length : 0;
     if (p_left_justify) {
