@@ -189,8 +189,7 @@ int32_t low_bits_of_integer(const String &text) {
     return to_signed(negative ? 0u - value : value);
 }
 
-// ---- Line scanner of the parser
-// -------------------------------------------------------------------------------
+// ---- Line scanner of the parser ----
 //
 // parse_source_code reads the text's code points in place, with no String per line or token.
 // Most lines are "clean": tokens of ASCII code points above 32 separated by spaces, a known
@@ -508,8 +507,7 @@ void append_error_line(PackedStringArray &errors, LineKind kind, int64_t number,
     errors.append(line);
 }
 
-// ---- Fast run loop
-// ------------------------------------------------------------------------------------
+// ---- Fast run loop ----
 //
 // run_all's loop keeps the counter in a local and stores it into register 0 before every step that
 // reads registers (so a read of register 0 sees the running step's position), takes it back after a
@@ -800,8 +798,7 @@ return RunStop{failure, step};
 
 }  // namespace
 
-// ---- Parser
-// ---------------------------------------------------------------------------------------
+// ---- Parser ----
 
 PackedStringArray OrvaneVirtualMachine::parse_source_code(String source_code) {
     PackedStringArray errors;
@@ -935,8 +932,7 @@ bool OrvaneVirtualMachine::validate_and_parse_literal(const String &token, int32
     return true;
 }
 
-// ---- Register file
-// ----------------------------------------------------------------------------------
+// ---- Register file ----
 
 String OrvaneVirtualMachine::set_registers(int32_t size, PackedInt32Array preloaded_values) {
     if (size <= 0) {
@@ -976,8 +972,7 @@ int32_t OrvaneVirtualMachine::get_program_size() {
     return static_cast<int32_t>(program.size());
 }
 
-// ---- Executor
-// ---------------------------------------------------------------------------------------
+// ---- Executor ----
 
 String OrvaneVirtualMachine::run_executable_step(ExecutableStep step) {
     if (to_unsigned(step.instruction) >= static_cast<uint32_t>(INSTRUCTION_COUNT)) {
@@ -1040,8 +1035,7 @@ String OrvaneVirtualMachine::run_fast_loop(uint64_t &budget) {
     return String();
 }
 
-// ---- Script interface
-// -------------------------------------------------------------------------------
+// ---- Script interface ----
 
 void OrvaneVirtualMachine::_bind_methods() {
     using godot::ClassDB;
