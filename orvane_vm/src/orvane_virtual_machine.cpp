@@ -171,24 +171,6 @@ String step_failure(const ExecutableStep &step, Outcome outcome) {
            String(" with error: ") + fault_message(outcome);
 }
 
-// The low 32 bits of the exact value of a valid integer (optional sign, then digits), however many
-// digits it has.
-int32_t low_bits_of_integer(const String &text) {
-    const char32_t *characters = text.ptr();
-    const int64_t length = text.length();
-    int64_t index = 0;
-    bool negative = false;
-    if (length > 0 && (characters[0] == U'+' || characters[0] == U'-')) {
-        negative = characters[0] == U'-';
-        index = 1;
-    }
-    uint32_t value = 0;
-    for (; index < length; ++index) {
-        value = value * 10u + static_cast<uint32_t>(characters[index] - U'0');
-    }
-    return to_signed(negative ? 0u - value : value);
-}
-
 // ---- Line scanner of the parser ----
 //
 // parse_source_code reads the text's code points in place, with no String per line or token.
@@ -925,11 +907,8 @@ bool OrvaneVirtualMachine::validate_and_parse_pointer(const String &token, int32
 }
 
 bool OrvaneVirtualMachine::validate_and_parse_literal(const String &token, int32_t &value) {
-    if (!token.is_valid_int()) {
-        return false;
-    }
-    value = low_bits_of_integer(token);
-    return true;
+    // A valid integer's value is read as the line scanner reads it: the low 32 bits, any length.
+    return token.is_valid_int() && scan_integer(token.ptr(), token.ptr() + token.length(), value);
 }
 
 // ---- Register file ----
