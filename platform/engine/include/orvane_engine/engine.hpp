@@ -5,11 +5,12 @@
 // database of what they register, creates instances of registered classes and calls their methods,
 // both as dynamic calls with Variant arguments and as typed pointer calls.
 //
-// Values crossing the border are the shared value types of the binding layer
-// (platform/binding): a GDExtensionVariantPtr points to a godot::Variant, a string name pointer to
-// a godot::StringName, and so on. Pointer-call slots: INT -> int64_t, FLOAT -> double,
-// BOOL -> uint8_t, OBJECT -> GDExtensionObjectPtr, other builtins -> the value type itself,
-// "any value" (NIL with the nil-is-variant usage) -> godot::Variant.
+// Engine values (String, StringName, Variant, Array, Dictionary, the packed arrays, objects) are the
+// stand-in's own, with layouts private to it; an extension sees opaque storage of the engine's
+// sizes and reaches values only through interface functions and the function pointers it looks
+// up by name and hash, as in the engine. Callers of this header see values as orvane::engine::Value.
+// Pointer-call slots: INT -> int64_t, FLOAT -> double, BOOL -> one byte, OBJECT -> an object
+// pointer, other builtins -> the engine value itself, "any value" -> an engine Variant.
 //
 // Nothing here throws or aborts on bad input: every failure is a message (a returned error text, or
 // a line in error_lines() when an extension misuses the interface).
@@ -21,7 +22,7 @@
 #pragma once
 
 #include <gdextension_interface.h>
-#include <godot_cpp/variant/variant.hpp>
+#include <orvane_engine/value.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -114,7 +115,7 @@ struct MethodInfo {
         GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE;
     std::vector<PropertyInfo> arguments;
     std::vector<GDExtensionClassMethodArgumentMetadata> argument_metadata;
-    std::vector<godot::Variant> default_arguments;
+    std::vector<Value> default_arguments;
 
     // What the extension handed over for calling it.
     void *method_userdata = nullptr;
@@ -174,8 +175,8 @@ public:
     GDExtensionObjectPtr object_ptr() const;
     // The extension's instance pointer (the one given to object_set_instance).
     GDExtensionClassInstancePtr instance_ptr() const;
-    // An OBJECT Variant holding the engine object pointer (it takes no reference).
-    godot::Variant to_variant() const;
+    // An OBJECT value holding the engine object pointer (it takes no reference).
+    Value to_value() const;
 
 private:
     friend class Engine;
@@ -185,7 +186,7 @@ private:
 
 // Result of a dynamic or typed call.
 struct CallResult {
-    godot::Variant value;  // the returned value (NIL when there is none, or on a refused call)
+    Value value;  // the returned value (NIL when there is none, or on a refused call)
     GDExtensionCallError error{GDEXTENSION_CALL_OK, 0, 0};
     std::string message;  // empty when error.error is GDEXTENSION_CALL_OK
 
@@ -209,7 +210,7 @@ struct TypedResult {
 // were passed (used for INVALID_ARGUMENT). Returns "" for GDEXTENSION_CALL_OK.
 std::string describe_call_error(const GDExtensionCallError &p_error, const std::string &p_class,
                                 const std::string &p_method_name, const MethodInfo *p_method,
-                                const std::vector<godot::Variant::Type> &p_argument_types);
+                                const std::vector<GDExtensionVariantType> &p_argument_types);
 
 // One loaded extension library. Owned by its Engine; valid until Engine::unload or the Engine's
 // destruction.
@@ -295,19 +296,21 @@ public:
     // null or freed instances are refused here; everything else is left to the extension, whose
     // call error is returned with a readable message.
     CallResult call(const Instance &p_instance, const std::string &p_method,
-                    const std::vector<godot::Variant> &p_args = {});
+                    const std::vector<Value> &p_args = {});
 
     // Pointer call through the method's ptrcall_func. Every argument must have exactly the
     // registered type (any type where the method takes a Variant); it is put into a slot of that
     // type (INT -> int64_t and so on), and the return slot is converted back into a Variant.
     // Mismatches are refused before the call (error INVALID_ARGUMENT / TOO_MANY / TOO_FEW).
     CallResult ptrcall(const Instance &p_instance, const std::string &p_method,
-                       const std::vector<godot::Variant> &p_args = {});
+                       const std::vector<Value> &p_args = {});
 
-    // Typed pointer call: ptrcall<godot::String>(vm, "set_registers", int64_t(4),
-    // godot::PackedInt32Array()). R is void, bool, an integer type, double, a builtin value
-    // type or godot::Variant; integer results are taken from the int64_t slot (use int64_t to
-    // see the slot's full value).
+    // Typed pointer call: ptrcall_as<std::string>(vm, "set_registers", 4,
+    // std::vector<int32_t>{0, 1}). R is void, bool, an integer type, double, std::string (a
+    // String result as UTF-8), std::vector<int32_t> / std::vector<std::string> (packed array
+    // results) or Value; integer results are taken from the int64_t slot (use int64_t to see the
+    // slot's full value). Arguments convert as Value does, std::string and const char * to a
+    // String, std::vector<int32_t> to a PackedInt32Array, Instance to its OBJECT value.
     template <typename R, typename... Args>
     TypedResult<R> ptrcall_as(const Instance &p_instance, const std::string &p_method,
                               const Args &...p_args) {
@@ -318,12 +321,20 @@ public:
             return result;
         }
         if constexpr (!std::is_void_v<R>) {
-            if constexpr (std::is_same_v<R, godot::Variant>) {
+            if constexpr (std::is_same_v<R, Value>) {
                 result.value = raw.value;
             } else if constexpr (std::is_same_v<R, bool>) {
-                result.value = raw.value.booleanize();
+                result.value = raw.value.as_bool();
+            } else if constexpr (std::is_same_v<R, double>) {
+                result.value = raw.value.as_float();
+            } else if constexpr (std::is_same_v<R, std::string>) {
+                result.value = raw.value.as_string();
+            } else if constexpr (std::is_same_v<R, std::vector<int32_t>>) {
+                result.value = raw.value.as_int32_array();
+            } else if constexpr (std::is_same_v<R, std::vector<std::string>>) {
+                result.value = raw.value.as_string_array();
             } else {
-                result.value = static_cast<R>(raw.value);
+                result.value = static_cast<R>(raw.value.as_int());
             }
         }
         return result;
@@ -343,12 +354,16 @@ public:
     struct Impl;  // internal
 
 private:
-    static godot::Variant to_argument(const godot::Variant &p_value) { return p_value; }
-    static godot::Variant to_argument(const Instance &p_value) { return p_value.to_variant(); }
+    static Value to_argument(const Value &p_value) { return p_value; }
+    static Value to_argument(const Instance &p_value) { return p_value.to_value(); }
+    static Value to_argument(const std::string &p_value) { return Value::string(p_value); }
+    static Value to_argument(const char *p_value) { return Value::string(p_value); }
+    static Value to_argument(const std::vector<int32_t> &p_value) {
+        return Value::int32_array(p_value);
+    }
     template <typename T>
-    static std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, godot::Variant>
-    to_argument(const T &p_value) {
-        return godot::Variant(static_cast<int64_t>(p_value));
+    static std::enable_if_t<std::is_arithmetic_v<T>, Value> to_argument(const T &p_value) {
+        return Value(p_value);
     }
 
     std::unique_ptr<Impl> impl_;
