@@ -36,7 +36,8 @@ public:
     static Value int64_array(const std::vector<int64_t> &p_values);
     static Value string_array(const std::vector<std::string> &p_utf8_values);
     static Value array(const std::vector<Value> &p_values);
-    // An OBJECT value referring to an engine object (nullptr: a null object). Takes no reference.
+    // An OBJECT value referring to an engine object (nullptr: a null object). As an engine Variant
+    // does, the value holds a reference on a RefCounted object for as long as it refers to it.
     static Value object(GDExtensionObjectPtr p_object);
 
     Value(const Value &p_other);
