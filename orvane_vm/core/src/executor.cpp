@@ -1,0 +1,185 @@
+#include "orvane_vm_core/executor.hpp"
+
+#include "fault.hpp"
+#include "run_loop.hpp"
+#include "wrapping.hpp"
+
+#include <algorithm>
+
+namespace OrvaneVM::core {
+
+namespace {
+
+constexpr Outcome OK{};
+
+// Runs one step against `registers` (count >= 1): the reference executor, one switch over the
+// instruction. Every register operand is tested, in the order a, b, c, before anything is written,
+// so a failing step changes nothing.
+inline Outcome execute(const ExecutableStep &step, int32_t *registers, uint32_t count) {
+    const int32_t a = step.operand_a;
+    const int32_t b = step.operand_b;
+    const int32_t c = step.operand_c;
+    auto outside = [count](int32_t r) { return to_unsigned(r) >= count; };
+
+    switch (step.instruction) {
+        case BLANK:
+            return OK;
+        case SET:
+            if (outside(b))
+                return {Fault::REGISTER_OUTSIDE, b};
+            registers[b] = a;
+            return OK;
+        case CLR:
+            if (outside(a))
+                return {Fault::REGISTER_OUTSIDE, a};
+            registers[a] = 0;
+            return OK;
+        case MOV:
+            if (outside(a))
+                return {Fault::REGISTER_OUTSIDE, a};
+            if (outside(b))
+                return {Fault::REGISTER_OUTSIDE, b};
+            registers[b] = registers[a];
+            return OK;
+        case SWP: {
+            if (outside(a))
+                return {Fault::REGISTER_OUTSIDE, a};
+            if (outside(b))
+                return {Fault::REGISTER_OUTSIDE, b};
+            const int32_t held = registers[a];
+            registers[a] = registers[b];
+            registers[b] = held;
+            return OK;
+        }
+        case ADD:
+        case SUB:
+        case MUL:
+        case DIV: {
+            if (outside(a))
+                return {Fault::REGISTER_OUTSIDE, a};
+            if (outside(b))
+                return {Fault::REGISTER_OUTSIDE, b};
+            if (outside(c))
+                return {Fault::REGISTER_OUTSIDE, c};
+            const int32_t left = registers[a];
+            const int32_t right = registers[b];
+            switch (step.instruction) {
+                case ADD:
+                    registers[c] = wrapping_add(left, right);
+                    break;
+                case SUB:
+                    registers[c] = wrapping_sub(left, right);
+                    break;
+                case MUL:
+                    registers[c] = wrapping_mul(left, right);
+                    break;
+                default:
+                    if (right == 0)
+                        return {Fault::DIVIDE_BY_ZERO, b};
+                    registers[c] = wrapping_div(left, right);
+                    break;
+            }
+            return OK;
+        }
+        case SKIP:
+            registers[0] = wrapping_add(registers[0], 1);
+            return OK;
+        case JMP:
+            registers[0] = wrapping_add(registers[0], a);
+            return OK;
+        case JMPTO:
+            registers[0] = a;
+            return OK;
+        case EQL:
+        case BIGR:
+        case SMLR: {
+            if (outside(a))
+                return {Fault::REGISTER_OUTSIDE, a};
+            if (outside(b))
+                return {Fault::REGISTER_OUTSIDE, b};
+            const int32_t left = registers[a];
+            const int32_t right = registers[b];
+            const bool holds = step.instruction == EQL    ? left == right
+                               : step.instruction == BIGR ? left < right
+                                                          : left > right;
+            if (holds)
+                registers[0] = wrapping_add(registers[0], 1);
+            return OK;
+        }
+        case ZERO:
+            if (outside(a))
+                return {Fault::REGISTER_OUTSIDE, a};
+            if (registers[a] == 0)
+                registers[0] = wrapping_add(registers[0], 1);
+            return OK;
+    }
+    return {Fault::UNKNOWN_INSTRUCTION, 0};
+}
+
+template <bool Limited>
+MessageText run_fast_loop(const Program &program, RegisterFile &registers, uint64_t &budget) {
+    if (registers.empty()) {
+        return MessageText("Registers are not set.");
+    }
+    const uint32_t step_count =
+        static_cast<uint32_t>(std::min<std::size_t>(program.size(), 0x7FFFFFFFu));
+    // A counter that is negative or at or past the end is the normal end of a run.
+    const RunStop stop = run_fast<Limited>(program.data(), step_count, registers.data(),
+                                           static_cast<uint32_t>(registers.size()), budget);
+    if (stop.outcome.fault != Fault::NONE) {
+        return step_failure(*stop.step, stop.outcome);
+    }
+    return MessageText();
+}
+
+}  // namespace
+
+MessageText run_executable_step(const ExecutableStep &step, RegisterFile &registers) {
+    if (to_unsigned(step.instruction) >= static_cast<uint32_t>(INSTRUCTION_COUNT)) {
+        return fault_message({Fault::UNKNOWN_INSTRUCTION, 0});
+    }
+    // run_step never gets here without registers; a direct call must not touch register 0 either.
+    if (registers.empty()) {
+        return MessageText("Registers are not set.");
+    }
+    return fault_message(execute(step, registers.data(), static_cast<uint32_t>(registers.size())));
+}
+
+MessageText run_step(const Program &program, RegisterFile &registers) {
+    if (program.empty()) {
+        return MessageText("No program is compiled to run.");
+    }
+    if (registers.empty()) {
+        return MessageText("Registers are not set.");
+    }
+    const int32_t counter = registers[0];
+    if (counter < 0 || static_cast<std::size_t>(counter) >= program.size()) {
+        MessageText message("Program counter pointing outside program scope: ");
+        message.append_number(counter);
+        return message;
+    }
+    // execute never writes the program, so the step is read where it lies.
+    const ExecutableStep &step = program[static_cast<std::size_t>(counter)];
+    const Outcome outcome =
+        execute(step, registers.data(), static_cast<uint32_t>(registers.size()));
+    if (outcome.fault != Fault::NONE) {
+        return step_failure(step, outcome);
+    }
+    registers[0] = wrapping_add(registers[0], 1);
+    return MessageText();
+}
+
+MessageText run_all(const Program &program, RegisterFile &registers) {
+    uint64_t unlimited = 0;
+    return run_fast_loop<false>(program, registers, unlimited);
+}
+
+MessageText run_all_limited(const Program &program, RegisterFile &registers, uint64_t step_limit,
+                            uint64_t &steps_started) {
+    uint64_t budget = step_limit;
+    const MessageText result = run_fast_loop<true>(program, registers, budget);
+    steps_started = step_limit - budget;
+    return result;
+}
+
+}  // namespace OrvaneVM::core
