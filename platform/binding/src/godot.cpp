@@ -3,6 +3,7 @@
 
 #include <godot_cpp/core/class_db.hpp>
 #include <godot_cpp/core/version.hpp>
+#include "variant/builtin_bindings.hpp"
 
 #include <cstdio>
 #include <vector>
@@ -18,28 +19,10 @@ void *token = nullptr;
 GDExtensionGodotVersion godot_version = {0, 0, 0, nullptr};
 
 GDExtensionInterfacePrintError gdextension_interface_print_error = nullptr;
-GDExtensionInterfaceGetGodotVersion gdextension_interface_get_godot_version = nullptr;
-GDExtensionInterfaceMemAlloc gdextension_interface_mem_alloc = nullptr;
-GDExtensionInterfaceMemRealloc gdextension_interface_mem_realloc = nullptr;
-GDExtensionInterfaceMemFree gdextension_interface_mem_free = nullptr;
-GDExtensionInterfaceVariantGetPtrUtilityFunction
-    gdextension_interface_variant_get_ptr_utility_function = nullptr;
-GDExtensionInterfaceObjectDestroy gdextension_interface_object_destroy = nullptr;
-GDExtensionInterfaceObjectGetInstanceBinding gdextension_interface_object_get_instance_binding =
-    nullptr;
-GDExtensionInterfaceObjectSetInstanceBinding gdextension_interface_object_set_instance_binding =
-    nullptr;
-GDExtensionInterfaceObjectSetInstance gdextension_interface_object_set_instance = nullptr;
-GDExtensionInterfaceClassdbConstructObject2 gdextension_interface_classdb_construct_object2 =
-    nullptr;
-GDExtensionInterfaceClassdbRegisterExtensionClass4
-    gdextension_interface_classdb_register_extension_class4 = nullptr;
-GDExtensionInterfaceClassdbRegisterExtensionClassMethod
-    gdextension_interface_classdb_register_extension_class_method = nullptr;
-GDExtensionInterfaceClassdbUnregisterExtensionClass
-    gdextension_interface_classdb_unregister_extension_class = nullptr;
-GDExtensionsInterfaceEditorHelpLoadXmlFromUtf8CharsAndLen
-    gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len = nullptr;
+#define ORVANE_DEFINE_INTERFACE_FUNCTION(m_name, m_type) \
+    m_type gdextension_interface_##m_name = nullptr;
+ORVANE_BINDING_INTERFACE_FUNCTIONS(ORVANE_DEFINE_INTERFACE_FUNCTION)
+#undef ORVANE_DEFINE_INTERFACE_FUNCTION
 }
 
 namespace {
@@ -50,24 +33,14 @@ bool doc_data_registered = false;
 
 // Forgets every interface function, so that a refused or finished load leaves nothing half set.
 void clear_interface() {
+    clear_builtin_bindings();
     gdextension_interface_get_proc_address = nullptr;
     library = nullptr;
     token = nullptr;
     gdextension_interface_print_error = nullptr;
-    gdextension_interface_get_godot_version = nullptr;
-    gdextension_interface_mem_alloc = nullptr;
-    gdextension_interface_mem_realloc = nullptr;
-    gdextension_interface_mem_free = nullptr;
-    gdextension_interface_variant_get_ptr_utility_function = nullptr;
-    gdextension_interface_object_destroy = nullptr;
-    gdextension_interface_object_get_instance_binding = nullptr;
-    gdextension_interface_object_set_instance_binding = nullptr;
-    gdextension_interface_object_set_instance = nullptr;
-    gdextension_interface_classdb_construct_object2 = nullptr;
-    gdextension_interface_classdb_register_extension_class4 = nullptr;
-    gdextension_interface_classdb_register_extension_class_method = nullptr;
-    gdextension_interface_classdb_unregister_extension_class = nullptr;
-    gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len = nullptr;
+#define ORVANE_CLEAR_INTERFACE_FUNCTION(m_name, m_type) gdextension_interface_##m_name = nullptr;
+    ORVANE_BINDING_INTERFACE_FUNCTIONS(ORVANE_CLEAR_INTERFACE_FUNCTION)
+#undef ORVANE_CLEAR_INTERFACE_FUNCTION
 }
 
 template <typename F>
@@ -208,32 +181,20 @@ GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_ge
     }
 
     using namespace internal;
-    const bool loaded =
-        load_function(gdextension_interface_mem_alloc, "mem_alloc") &&
-        load_function(gdextension_interface_mem_realloc, "mem_realloc") &&
-        load_function(gdextension_interface_mem_free, "mem_free") &&
-        load_function(gdextension_interface_variant_get_ptr_utility_function,
-                      "variant_get_ptr_utility_function") &&
-        load_function(gdextension_interface_object_destroy, "object_destroy") &&
-        load_function(gdextension_interface_object_get_instance_binding,
-                      "object_get_instance_binding") &&
-        load_function(gdextension_interface_object_set_instance_binding,
-                      "object_set_instance_binding") &&
-        load_function(gdextension_interface_object_set_instance, "object_set_instance") &&
-        load_function(gdextension_interface_classdb_construct_object2,
-                      "classdb_construct_object2") &&
-        load_function(gdextension_interface_classdb_register_extension_class4,
-                      "classdb_register_extension_class4") &&
-        load_function(gdextension_interface_classdb_register_extension_class_method,
-                      "classdb_register_extension_class_method") &&
-        load_function(gdextension_interface_classdb_unregister_extension_class,
-                      "classdb_unregister_extension_class") &&
-        load_function(gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len,
-                      "editor_help_load_xml_from_utf8_chars_and_len");
+    // In the list's order; the first one missing is reported and ends the load.
+    bool loaded = true;
+#define ORVANE_LOAD_INTERFACE_FUNCTION(m_name, m_type) \
+    loaded = loaded && load_function(gdextension_interface_##m_name, #m_name);
+    ORVANE_BINDING_INTERFACE_FUNCTIONS(ORVANE_LOAD_INTERFACE_FUNCTION)
+#undef ORVANE_LOAD_INTERFACE_FUNCTION
     if (!loaded) {
         clear_interface();
         return false;
     }
+
+    // The engine's constructors, destructors, operators and methods of the value types, by name and
+    // hash. One the engine does not have stays null (the engine reports it); using it is reported.
+    init_builtin_bindings();
 
     r_initialization->initialize = initialize_level;
     r_initialization->deinitialize = deinitialize_level;

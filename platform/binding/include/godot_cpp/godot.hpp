@@ -4,6 +4,7 @@
 
 #include <gdextension_interface.h>
 #include <godot_cpp/core/defs.hpp>
+#include <godot_cpp/core/interface_functions.hpp>
 
 #include <memory>
 #include <vector>
@@ -17,30 +18,13 @@ extern "C" GDExtensionClassLibraryPtr library;
 extern "C" void *token;
 extern "C" GDExtensionGodotVersion godot_version;
 
-// The interface functions the layer uses; null until GDExtensionBinding::init loaded all of them.
+// The interface functions the layer uses (core/interface_functions.hpp); null until
+// GDExtensionBinding::init loaded all of them.
 extern "C" GDExtensionInterfacePrintError gdextension_interface_print_error;
-extern "C" GDExtensionInterfaceGetGodotVersion gdextension_interface_get_godot_version;
-extern "C" GDExtensionInterfaceMemAlloc gdextension_interface_mem_alloc;
-extern "C" GDExtensionInterfaceMemRealloc gdextension_interface_mem_realloc;
-extern "C" GDExtensionInterfaceMemFree gdextension_interface_mem_free;
-extern "C" GDExtensionInterfaceVariantGetPtrUtilityFunction
-    gdextension_interface_variant_get_ptr_utility_function;
-extern "C" GDExtensionInterfaceObjectDestroy gdextension_interface_object_destroy;
-extern "C" GDExtensionInterfaceObjectGetInstanceBinding
-    gdextension_interface_object_get_instance_binding;
-extern "C" GDExtensionInterfaceObjectSetInstanceBinding
-    gdextension_interface_object_set_instance_binding;
-extern "C" GDExtensionInterfaceObjectSetInstance gdextension_interface_object_set_instance;
-extern "C" GDExtensionInterfaceClassdbConstructObject2
-    gdextension_interface_classdb_construct_object2;
-extern "C" GDExtensionInterfaceClassdbRegisterExtensionClass4
-    gdextension_interface_classdb_register_extension_class4;
-extern "C" GDExtensionInterfaceClassdbRegisterExtensionClassMethod
-    gdextension_interface_classdb_register_extension_class_method;
-extern "C" GDExtensionInterfaceClassdbUnregisterExtensionClass
-    gdextension_interface_classdb_unregister_extension_class;
-extern "C" GDExtensionsInterfaceEditorHelpLoadXmlFromUtf8CharsAndLen
-    gdextension_interface_editor_help_load_xml_from_utf8_chars_and_len;
+#define ORVANE_DECLARE_INTERFACE_FUNCTION(m_name, m_type) \
+    extern "C" m_type gdextension_interface_##m_name;
+ORVANE_BINDING_INTERFACE_FUNCTIONS(ORVANE_DECLARE_INTERFACE_FUNCTION)
+#undef ORVANE_DECLARE_INTERFACE_FUNCTION
 
 // Reports an error through the engine's print_error, or on stderr while no engine is connected.
 void report_error(const char *p_description, const char *p_function, const char *p_file,

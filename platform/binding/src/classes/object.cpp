@@ -4,17 +4,33 @@
 
 #include <godot_cpp/variant/variant.hpp>
 
+#include "variant/builtin_bindings.hpp"
+
 namespace godot {
 
 // A wrapper without an engine object (a plain C++ object) has nothing the engine could hold: it
 // becomes an OBJECT value holding null.
-Variant::Variant(const Object *p_object)
-    : Variant(from_engine_object(p_object != nullptr ? p_object->_owner : nullptr)) {}
+Variant::Variant(const Object *p_object) {
+    GDExtensionObjectPtr owner = p_object != nullptr ? p_object->_owner : nullptr;
+    const GDExtensionVariantFromTypeConstructorFunc from =
+        internal::builtins.from_type[GDEXTENSION_VARIANT_TYPE_OBJECT];
+    if (from == nullptr) {
+        internal::report_missing("Variant from an object");
+        return;
+    }
+    from(_native_ptr(), &owner);
+}
 
 Variant::operator Object *() const {
-    void *owner = get_engine_object();
-    if (owner == nullptr ||
+    const GDExtensionTypeFromVariantConstructorFunc to =
+        internal::builtins.to_type[GDEXTENSION_VARIANT_TYPE_OBJECT];
+    if (get_type() != OBJECT || to == nullptr ||
         internal::gdextension_interface_object_get_instance_binding == nullptr) {
+        return nullptr;
+    }
+    GDExtensionObjectPtr owner = nullptr;
+    to(&owner, _native_ptr());
+    if (owner == nullptr) {
         return nullptr;
     }
     void *binding = internal::gdextension_interface_object_get_instance_binding(

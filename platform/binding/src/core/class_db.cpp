@@ -19,7 +19,7 @@ std::unordered_map<StringName, const GDExtensionInstanceBindingCallbacks *>
 namespace {
 
 std::string to_utf8(const StringName &p_name) {
-    return std::string(p_name.get_string().utf8().get_data());
+    return std::string(String(p_name).utf8().get_data());
 }
 
 void report_class_error(const std::string &p_message, const char *p_function, int32_t p_line) {

@@ -1,6 +1,7 @@
 // MethodBind: argument descriptions and the C entry points of both call paths.
 #include <godot_cpp/core/method_bind.hpp>
 
+#include <exception>
 #include <utility>
 
 namespace godot {
@@ -15,6 +16,16 @@ PropertyInfo MethodBind::get_argument_info(int p_argument) const {
     return info;
 }
 
+namespace {
+
+// Nothing may leave a bound method towards the engine: an exception is reported and the call ends
+// with its neutral outcome.
+void report_exception(const char *p_what) {
+    internal::report_error(p_what, "call", __FILE__, __LINE__);
+}
+
+}  // namespace
+
 void MethodBind::bind_call(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
                            const GDExtensionConstVariantPtr *p_args,
                            GDExtensionInt p_argument_count, GDExtensionVariantPtr r_return,
@@ -22,16 +33,31 @@ void MethodBind::bind_call(void *p_method_userdata, GDExtensionClassInstancePtr 
     const MethodBind *bind = static_cast<const MethodBind *>(p_method_userdata);
     GDExtensionCallError local_error = {GDEXTENSION_CALL_OK, 0, 0};
     GDExtensionCallError &error = r_error != nullptr ? *r_error : local_error;
-    Variant result = bind->call(p_instance, p_args, p_argument_count, error);
-    if (r_return != nullptr) {
-        *static_cast<Variant *>(r_return) = std::move(result);
+    try {
+        Variant result = bind->call(p_instance, p_args, p_argument_count, error);
+        if (r_return != nullptr) {
+            // A live Variant (NIL as the engine hands it over): the result takes its place.
+            *static_cast<Variant *>(r_return) = std::move(result);
+        }
+    } catch (const std::exception &exception) {
+        report_exception(exception.what());
+        error.error = GDEXTENSION_CALL_ERROR_INVALID_METHOD;
+    } catch (...) {
+        report_exception("A bound method failed.");
+        error.error = GDEXTENSION_CALL_ERROR_INVALID_METHOD;
     }
 }
 
 void MethodBind::bind_ptrcall(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
                               const GDExtensionConstTypePtr *p_args, GDExtensionTypePtr r_return) {
     const MethodBind *bind = static_cast<const MethodBind *>(p_method_userdata);
-    bind->ptrcall(p_instance, p_args, r_return);
+    try {
+        bind->ptrcall(p_instance, p_args, r_return);
+    } catch (const std::exception &exception) {
+        report_exception(exception.what());
+    } catch (...) {
+        report_exception("A bound method failed.");
+    }
 }
 
 }  // namespace godot

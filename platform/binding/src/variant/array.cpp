@@ -1,218 +1,182 @@
-// Array: a shared list of Variant values.
+// Array: every operation is a call into the engine.
 #include <godot_cpp/variant/array.hpp>
+
+#include <godot_cpp/godot.hpp>
 #include <godot_cpp/variant/packed_int32_array.hpp>
 #include <godot_cpp/variant/packed_string_array.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
-#include <new>
+#include "variant/builtin_bindings.hpp"
+
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace godot {
 
-struct Array::Block {
-    std::atomic<uint32_t> refs{1};
-    std::vector<Variant> items;
-};
+using namespace internal;
 
-void Array::_release() noexcept {
-    if (_block != nullptr && _block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete _block;
-    }
-    _block = nullptr;
-}
-
-std::vector<Variant> &Array::_items() {
-    if (_block == nullptr) {
-        _block = new Block();  // only after a move
-    }
-    return _block->items;
-}
-
-const std::vector<Variant> &Array::_items() const {
-    static const std::vector<Variant> empty;
-    return _block == nullptr ? empty : _block->items;
-}
-
-Array::Array() : _block(new Block()) {}
-
-Array::Array(const Array &p_from) : _block(p_from._block) {
-    if (_block != nullptr) {
-        _block->refs.fetch_add(1, std::memory_order_relaxed);
+Array::Array(const Variant *p_variant) {
+    const auto to_array = builtins.to_type[GDEXTENSION_VARIANT_TYPE_ARRAY];
+    if (to_array != nullptr) {
+        to_array(_native_ptr(), p_variant->_native_ptr());
     } else {
-        _block = new Block();
+        report_missing("Array from Variant");
     }
 }
 
-Array::Array(Array &&p_from) noexcept : _block(p_from._block) {
-    p_from._block = nullptr;
+Array::Array() {
+    construct_builtin(ORVANE_CONSTRUCTOR(Array, 0), _native_ptr(), {});
 }
 
-Array::Array(const PackedInt32Array &p_from) : Array() {
-    for (int32_t value : p_from) {
-        _block->items.emplace_back(value);
-    }
+Array::Array(const Array &p_from) {
+    construct_builtin(ORVANE_CONSTRUCTOR(Array, 1), _native_ptr(), {p_from._native_ptr()});
 }
 
-Array::Array(const PackedStringArray &p_from) : Array() {
-    for (const String &value : p_from) {
-        _block->items.emplace_back(value);
-    }
+Array::Array(const PackedInt32Array &p_from) {
+    construct_builtin(ORVANE_CONSTRUCTOR(Array, 4), _native_ptr(), {p_from._native_ptr()});
+}
+
+Array::Array(const PackedStringArray &p_from) {
+    construct_builtin(ORVANE_CONSTRUCTOR(Array, 8), _native_ptr(), {p_from._native_ptr()});
+}
+
+Array::Array(Array &&p_other) {
+    std::swap(opaque, p_other.opaque);
 }
 
 Array::~Array() {
-    _release();
+    destroy_builtin(ORVANE_DESTRUCTOR(Array), _native_ptr());
 }
 
 Array &Array::operator=(const Array &p_other) {
     if (this != &p_other) {
-        Array copy(p_other);
-        std::swap(_block, copy._block);
+        destroy_builtin(ORVANE_DESTRUCTOR(Array), _native_ptr());
+        std::memset(opaque, 0, sizeof(opaque));
+        construct_builtin(ORVANE_CONSTRUCTOR(Array, 1), _native_ptr(), {p_other._native_ptr()});
     }
     return *this;
 }
 
-Array &Array::operator=(Array &&p_other) noexcept {
-    if (this != &p_other) {
-        _release();
-        _block = p_other._block;
-        p_other._block = nullptr;
-    }
+Array &Array::operator=(Array &&p_other) {
+    std::swap(opaque, p_other.opaque);
     return *this;
-}
-
-void Array::_ref(const Array &p_from) const {
-    if (_block == p_from._block) {
-        return;
-    }
-    Array keep(p_from);
-    std::swap(_block, keep._block);
 }
 
 int64_t Array::size() const {
-    return static_cast<int64_t>(_items().size());
+    int64_t result = 0;
+    call_builtin(ORVANE_METHOD(Array, size), _native_ptr(), {}, &result);
+    return result;
 }
+
 bool Array::is_empty() const {
-    return _items().empty();
+    GDExtensionBool result = 1;
+    call_builtin(ORVANE_METHOD(Array, is_empty), _native_ptr(), {}, &result);
+    return result != 0;
 }
+
 void Array::clear() {
-    _items().clear();
+    call_builtin(ORVANE_METHOD(Array, clear), _native_ptr(), {}, nullptr);
 }
 
 int64_t Array::resize(int64_t p_size) {
-    if (p_size < 0) {
-        return ERR_INVALID_PARAMETER;
-    }
-    try {
-        _items().resize(static_cast<size_t>(p_size));
-    } catch (const std::bad_alloc &) {
-        return ERR_OUT_OF_MEMORY;
-    } catch (const std::length_error &) {
-        return ERR_OUT_OF_MEMORY;
-    }
-    return OK;
+    int64_t result = ERR_UNAVAILABLE;
+    call_builtin(ORVANE_METHOD(Array, resize), _native_ptr(), {&p_size}, &result);
+    return result;
 }
 
 void Array::push_back(const Variant &p_value) {
-    _items().push_back(p_value);
+    call_builtin(ORVANE_METHOD(Array, push_back), _native_ptr(), {p_value._native_ptr()}, nullptr);
 }
+
 void Array::append(const Variant &p_value) {
-    _items().push_back(p_value);
+    call_builtin(ORVANE_METHOD(Array, append), _native_ptr(), {p_value._native_ptr()}, nullptr);
 }
 
 void Array::append_array(const Array &p_array) {
-    const std::vector<Variant> copy = p_array._items();  // p_array may share our contents
-    std::vector<Variant> &items = _items();
-    items.insert(items.end(), copy.begin(), copy.end());
+    if (&p_array == this) {
+        const Array copy = duplicate();
+        call_builtin(ORVANE_METHOD(Array, append_array), _native_ptr(), {copy._native_ptr()},
+                     nullptr);
+        return;
+    }
+    call_builtin(ORVANE_METHOD(Array, append_array), _native_ptr(), {p_array._native_ptr()},
+                 nullptr);
 }
 
 int64_t Array::insert(int64_t p_position, const Variant &p_value) {
-    std::vector<Variant> &items = _items();
-    if (p_position < 0) {
-        p_position += static_cast<int64_t>(items.size());
-    }
-    if (p_position < 0 || static_cast<uint64_t>(p_position) > items.size()) {
-        return ERR_INVALID_PARAMETER;
-    }
-    items.insert(items.begin() + p_position, p_value);
-    return OK;
+    int64_t result = ERR_UNAVAILABLE;
+    call_builtin(ORVANE_METHOD(Array, insert), _native_ptr(), {&p_position, p_value._native_ptr()},
+                 &result);
+    return result;
 }
 
 void Array::remove_at(int64_t p_position) {
-    std::vector<Variant> &items = _items();
-    if (p_position < 0) {
-        p_position += static_cast<int64_t>(items.size());
-    }
-    if (p_position < 0 || static_cast<uint64_t>(p_position) >= items.size()) {
-        return;
-    }
-    items.erase(items.begin() + p_position);
+    call_builtin(ORVANE_METHOD(Array, remove_at), _native_ptr(), {&p_position}, nullptr);
 }
 
 bool Array::has(const Variant &p_value) const {
-    return find(p_value) != -1;
+    GDExtensionBool result = 0;
+    call_builtin(ORVANE_METHOD(Array, has), _native_ptr(), {p_value._native_ptr()}, &result);
+    return result != 0;
 }
 
 int64_t Array::find(const Variant &p_what, int64_t p_from) const {
-    const std::vector<Variant> &items = _items();
-    const int64_t count = static_cast<int64_t>(items.size());
-    if (p_from < 0) {
-        p_from += count;
-        if (p_from < 0) {
-            p_from = 0;
-        }
-    }
-    for (int64_t i = p_from; i < count; ++i) {
-        if (items[static_cast<size_t>(i)] == p_what) {
-            return i;
-        }
-    }
-    return -1;
+    int64_t result = -1;
+    call_builtin(ORVANE_METHOD(Array, find), _native_ptr(), {p_what._native_ptr(), &p_from},
+                 &result);
+    return result;
 }
 
 Array Array::duplicate(bool p_deep) const {
     Array result;
-    for (const Variant &value : _items()) {
-        result._block->items.push_back(p_deep ? value.duplicate(true) : value);
-    }
+    const GDExtensionBool deep = p_deep ? 1 : 0;
+    call_builtin(ORVANE_METHOD(Array, duplicate), _native_ptr(), {&deep}, &result);
     return result;
 }
 
+void Array::_ref(const Array &p_from) const {
+    if (gdextension_interface_array_ref != nullptr) {
+        gdextension_interface_array_ref(_native_ptr(), p_from._native_ptr());
+    } else {
+        report_missing("array_ref");
+    }
+}
+
 const Variant &Array::operator[](int64_t p_index) const {
-    const std::vector<Variant> &items = _items();
-    if (p_index < 0 || static_cast<uint64_t>(p_index) >= items.size()) {
+    GDExtensionVariantPtr element =
+        gdextension_interface_array_operator_index_const != nullptr
+            ? gdextension_interface_array_operator_index_const(_native_ptr(), p_index)
+            : nullptr;
+    if (element == nullptr) {
         throw std::out_of_range("Array index out of range");
     }
-    return items[static_cast<size_t>(p_index)];
+    return *static_cast<const Variant *>(element);
 }
 
 Variant &Array::operator[](int64_t p_index) {
-    std::vector<Variant> &items = _items();
-    if (p_index < 0 || static_cast<uint64_t>(p_index) >= items.size()) {
+    GDExtensionVariantPtr element =
+        gdextension_interface_array_operator_index != nullptr
+            ? gdextension_interface_array_operator_index(_native_ptr(), p_index)
+            : nullptr;
+    if (element == nullptr) {
         throw std::out_of_range("Array index out of range");
     }
-    return items[static_cast<size_t>(p_index)];
+    return *static_cast<Variant *>(element);
 }
 
 bool Array::operator==(const Array &p_other) const {
-    if (_block == p_other._block) {
-        return true;
-    }
-    const std::vector<Variant> &a = _items();
-    const std::vector<Variant> &b = p_other._items();
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
+    GDExtensionBool result = 0;
+    evaluate_builtin(ORVANE_OPERATOR(Array, EQUAL, Array), _native_ptr(), p_other._native_ptr(),
+                     &result);
+    return result != 0;
 }
 
 bool Array::operator!=(const Array &p_other) const {
-    return !(*this == p_other);
+    GDExtensionBool result = 0;
+    evaluate_builtin(ORVANE_OPERATOR(Array, NOT_EQUAL, Array), _native_ptr(), p_other._native_ptr(),
+                     &result);
+    return result != 0;
 }
 
 }  // namespace godot

@@ -1,382 +1,236 @@
-// PackedInt32Array and PackedStringArray: the operations shared by both, written once.
-#include <godot_cpp/variant/array.hpp>
+// PackedInt32Array and PackedStringArray: every operation is a call into the engine. Both arrays
+// are written once, from one definition list, with the element type and its argument encoding.
 #include <godot_cpp/variant/packed_int32_array.hpp>
 #include <godot_cpp/variant/packed_string_array.hpp>
+
+#include <godot_cpp/godot.hpp>
+#include <godot_cpp/variant/array.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
-#include <algorithm>
-#include <new>
+#include "variant/builtin_bindings.hpp"
+
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace godot {
 
+using namespace internal;
+
 namespace {
 
-// Runs a change that may need memory; on failure the array is left unchanged.
-template <typename F>
-bool try_change(F &&p_change) {
-    try {
-        p_change();
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
-    } catch (const std::length_error &) {
-        return false;
-    }
+// An element argument as the engine's method slot wants it: an int64_t for the integer array,
+// the String storage for the text array.
+const void *slot(const int64_t &p_value) {
+    return &p_value;
 }
-
-int32_t low_32_bits(int64_t p_value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p_value));
+const void *slot(const String &p_value) {
+    return p_value._native_ptr();
 }
 
 }  // namespace
 
-namespace internal {
-
-template <typename D, typename E>
-PackedArray<D, E>::PackedArray(std::initializer_list<E> p_init) {
-    if (p_init.size() > 0) {
-        _cowdata.write().assign(p_init.begin(), p_init.end());
+// m_class, m_type (GDExtensionVariantType suffix), m_elem (element), m_arg (argument type),
+// m_index / m_index_const (interface element access functions).
+#define ORVANE_PACKED_ARRAY(m_class, m_type, m_elem, m_arg, m_index, m_index_const)                \
+    m_class::m_class(const Variant *p_variant) {                                                   \
+        const auto to_array = builtins.to_type[GDEXTENSION_VARIANT_TYPE_##m_type];                 \
+        if (to_array != nullptr) {                                                                 \
+            to_array(_native_ptr(), p_variant->_native_ptr());                                     \
+        } else {                                                                                   \
+            report_missing(#m_class " from Variant");                                              \
+        }                                                                                          \
+    }                                                                                              \
+    m_class::m_class() {                                                                           \
+        construct_builtin(ORVANE_CONSTRUCTOR(m_class, 0), _native_ptr(), {});                      \
+    }                                                                                              \
+    m_class::m_class(const m_class &p_from) {                                                      \
+        construct_builtin(ORVANE_CONSTRUCTOR(m_class, 1), _native_ptr(), {p_from._native_ptr()});  \
+    }                                                                                              \
+    m_class::m_class(const Array &p_from) {                                                        \
+        construct_builtin(ORVANE_CONSTRUCTOR(m_class, 2), _native_ptr(), {p_from._native_ptr()});  \
+    }                                                                                              \
+    m_class::m_class(m_class &&p_other) {                                                          \
+        std::swap(opaque, p_other.opaque);                                                         \
+    }                                                                                              \
+    m_class::m_class(std::initializer_list<m_elem> p_init) : m_class() {                           \
+        const int64_t count = static_cast<int64_t>(p_init.size());                                 \
+        if (count == 0 || resize(count) != OK || size() != count) {                                \
+            return;                                                                                \
+        }                                                                                          \
+        m_elem *elements = ptrw();                                                                 \
+        for (const m_elem &element : p_init) {                                                     \
+            *elements++ = element;                                                                 \
+        }                                                                                          \
+    }                                                                                              \
+    m_class::~m_class() {                                                                          \
+        destroy_builtin(ORVANE_DESTRUCTOR(m_class), _native_ptr());                                \
+    }                                                                                              \
+    m_class &m_class::operator=(const m_class &p_other) {                                          \
+        if (this != &p_other) {                                                                    \
+            destroy_builtin(ORVANE_DESTRUCTOR(m_class), _native_ptr());                            \
+            std::memset(opaque, 0, sizeof(opaque));                                                \
+            construct_builtin(ORVANE_CONSTRUCTOR(m_class, 1), _native_ptr(),                       \
+                              {p_other._native_ptr()});                                            \
+        }                                                                                          \
+        return *this;                                                                              \
+    }                                                                                              \
+    m_class &m_class::operator=(m_class &&p_other) {                                               \
+        std::swap(opaque, p_other.opaque);                                                         \
+        return *this;                                                                              \
+    }                                                                                              \
+    int64_t m_class::size() const {                                                                \
+        int64_t result = 0;                                                                        \
+        call_builtin(ORVANE_METHOD(m_class, size), _native_ptr(), {}, &result);                    \
+        return result;                                                                             \
+    }                                                                                              \
+    bool m_class::is_empty() const {                                                               \
+        GDExtensionBool result = 1;                                                                \
+        call_builtin(ORVANE_METHOD(m_class, is_empty), _native_ptr(), {}, &result);                \
+        return result != 0;                                                                        \
+    }                                                                                              \
+    void m_class::set(int64_t p_index, m_arg p_value) {                                            \
+        call_builtin(ORVANE_METHOD(m_class, set), _native_ptr(), {&p_index, slot(p_value)},        \
+                     nullptr);                                                                     \
+    }                                                                                              \
+    bool m_class::push_back(m_arg p_value) {                                                       \
+        GDExtensionBool result = 1;                                                                \
+        call_builtin(ORVANE_METHOD(m_class, push_back), _native_ptr(), {slot(p_value)}, &result);  \
+        return result != 0;                                                                        \
+    }                                                                                              \
+    bool m_class::append(m_arg p_value) {                                                          \
+        GDExtensionBool result = 1;                                                                \
+        call_builtin(ORVANE_METHOD(m_class, append), _native_ptr(), {slot(p_value)}, &result);     \
+        return result != 0;                                                                        \
+    }                                                                                              \
+    void m_class::append_array(const m_class &p_array) {                                           \
+        const m_class copy(p_array);                                                               \
+        call_builtin(ORVANE_METHOD(m_class, append_array), _native_ptr(), {copy._native_ptr()},    \
+                     nullptr);                                                                     \
+    }                                                                                              \
+    void m_class::remove_at(int64_t p_index) {                                                     \
+        call_builtin(ORVANE_METHOD(m_class, remove_at), _native_ptr(), {&p_index}, nullptr);       \
+    }                                                                                              \
+    int64_t m_class::insert(int64_t p_at_index, m_arg p_value) {                                   \
+        int64_t result = ERR_UNAVAILABLE;                                                          \
+        call_builtin(ORVANE_METHOD(m_class, insert), _native_ptr(), {&p_at_index, slot(p_value)},  \
+                     &result);                                                                     \
+        return result;                                                                             \
+    }                                                                                              \
+    void m_class::fill(m_arg p_value) {                                                            \
+        call_builtin(ORVANE_METHOD(m_class, fill), _native_ptr(), {slot(p_value)}, nullptr);       \
+    }                                                                                              \
+    int64_t m_class::resize(int64_t p_new_size) {                                                  \
+        int64_t result = ERR_UNAVAILABLE;                                                          \
+        call_builtin(ORVANE_METHOD(m_class, resize), _native_ptr(), {&p_new_size}, &result);       \
+        return result;                                                                             \
+    }                                                                                              \
+    void m_class::clear() {                                                                        \
+        call_builtin(ORVANE_METHOD(m_class, clear), _native_ptr(), {}, nullptr);                   \
+    }                                                                                              \
+    bool m_class::has(m_arg p_value) const {                                                       \
+        GDExtensionBool result = 0;                                                                \
+        call_builtin(ORVANE_METHOD(m_class, has), _native_ptr(), {slot(p_value)}, &result);        \
+        return result != 0;                                                                        \
+    }                                                                                              \
+    void m_class::reverse() {                                                                      \
+        call_builtin(ORVANE_METHOD(m_class, reverse), _native_ptr(), {}, nullptr);                 \
+    }                                                                                              \
+    m_class m_class::slice(int64_t p_begin, int64_t p_end) const {                                 \
+        m_class result;                                                                            \
+        call_builtin(ORVANE_METHOD(m_class, slice), _native_ptr(), {&p_begin, &p_end}, &result);   \
+        return result;                                                                             \
+    }                                                                                              \
+    void m_class::sort() {                                                                         \
+        call_builtin(ORVANE_METHOD(m_class, sort), _native_ptr(), {}, nullptr);                    \
+    }                                                                                              \
+    m_class m_class::duplicate() {                                                                 \
+        m_class result;                                                                            \
+        call_builtin(ORVANE_METHOD(m_class, duplicate), _native_ptr(), {}, &result);               \
+        return result;                                                                             \
+    }                                                                                              \
+    int64_t m_class::find(m_arg p_value, int64_t p_from) const {                                   \
+        int64_t result = -1;                                                                       \
+        call_builtin(ORVANE_METHOD(m_class, find), _native_ptr(), {slot(p_value), &p_from},        \
+                     &result);                                                                     \
+        return result;                                                                             \
+    }                                                                                              \
+    int64_t m_class::rfind(m_arg p_value, int64_t p_from) const {                                  \
+        int64_t result = -1;                                                                       \
+        call_builtin(ORVANE_METHOD(m_class, rfind), _native_ptr(), {slot(p_value), &p_from},       \
+                     &result);                                                                     \
+        return result;                                                                             \
+    }                                                                                              \
+    int64_t m_class::count(m_arg p_value) const {                                                  \
+        int64_t result = 0;                                                                        \
+        call_builtin(ORVANE_METHOD(m_class, count), _native_ptr(), {slot(p_value)}, &result);      \
+        return result;                                                                             \
+    }                                                                                              \
+    bool m_class::operator==(const m_class &p_other) const {                                       \
+        GDExtensionBool result = 0;                                                                \
+        evaluate_builtin(ORVANE_OPERATOR(m_class, EQUAL, m_class), _native_ptr(),                  \
+                         p_other._native_ptr(), &result);                                          \
+        return result != 0;                                                                        \
+    }                                                                                              \
+    bool m_class::operator!=(const m_class &p_other) const {                                       \
+        GDExtensionBool result = 0;                                                                \
+        evaluate_builtin(ORVANE_OPERATOR(m_class, NOT_EQUAL, m_class), _native_ptr(),              \
+                         p_other._native_ptr(), &result);                                          \
+        return result != 0;                                                                        \
+    }                                                                                              \
+    const m_elem &m_class::operator[](int64_t p_index) const {                                     \
+        const auto element = gdextension_interface_##m_index_const != nullptr                      \
+                                 ? gdextension_interface_##m_index_const(_native_ptr(), p_index)   \
+                                 : nullptr;                                                        \
+        if (element == nullptr) {                                                                  \
+            throw std::out_of_range(#m_class " index out of range");                               \
+        }                                                                                          \
+        return *reinterpret_cast<const m_elem *>(element);                                         \
+    }                                                                                              \
+    m_elem &m_class::operator[](int64_t p_index) {                                                 \
+        const auto element = gdextension_interface_##m_index != nullptr                            \
+                                 ? gdextension_interface_##m_index(_native_ptr(), p_index)         \
+                                 : nullptr;                                                        \
+        if (element == nullptr) {                                                                  \
+            throw std::out_of_range(#m_class " index out of range");                               \
+        }                                                                                          \
+        return *reinterpret_cast<m_elem *>(element);                                               \
+    }                                                                                              \
+    /* An empty array has no element 0: nullptr without asking the engine (which would refuse). */ \
+    const m_elem *m_class::ptr() const {                                                           \
+        if (size() == 0 || gdextension_interface_##m_index_const == nullptr) {                     \
+            return nullptr;                                                                        \
+        }                                                                                          \
+        return reinterpret_cast<const m_elem *>(                                                   \
+            gdextension_interface_##m_index_const(_native_ptr(), 0));                              \
+    }                                                                                              \
+    m_elem *m_class::ptrw() {                                                                      \
+        if (size() == 0 || gdextension_interface_##m_index == nullptr) {                           \
+            return nullptr;                                                                        \
+        }                                                                                          \
+        return reinterpret_cast<m_elem *>(gdextension_interface_##m_index(_native_ptr(), 0));      \
+    }                                                                                              \
+    m_class::Iterator m_class::begin() {                                                           \
+        m_elem *elements = ptrw();                                                                 \
+        return Iterator(elements);                                                                 \
+    }                                                                                              \
+    m_class::Iterator m_class::end() {                                                             \
+        m_elem *elements = ptrw();                                                                 \
+        return Iterator(elements == nullptr ? nullptr : elements + size());                        \
+    }                                                                                              \
+    m_class::ConstIterator m_class::begin() const {                                                \
+        return ConstIterator(ptr());                                                               \
+    }                                                                                              \
+    m_class::ConstIterator m_class::end() const {                                                  \
+        const m_elem *elements = ptr();                                                            \
+        return ConstIterator(elements == nullptr ? nullptr : elements + size());                   \
     }
-}
 
-template <typename D, typename E>
-int64_t PackedArray<D, E>::size() const {
-    return static_cast<int64_t>(_cowdata.size());
-}
+ORVANE_PACKED_ARRAY(PackedInt32Array, PACKED_INT32_ARRAY, int32_t, int64_t,
+                    packed_int32_array_operator_index, packed_int32_array_operator_index_const)
+ORVANE_PACKED_ARRAY(PackedStringArray, PACKED_STRING_ARRAY, String, const String &,
+                    packed_string_array_operator_index, packed_string_array_operator_index_const)
 
-template <typename D, typename E>
-bool PackedArray<D, E>::is_empty() const {
-    return _cowdata.empty();
-}
-
-template <typename D, typename E>
-void PackedArray<D, E>::append_array(const D &p_array) {
-    const SharedBuffer<E> &other = p_array._cowdata;
-    if (other.empty()) {
-        return;
-    }
-    if (_cowdata.empty()) {
-        _cowdata = other;
-        return;
-    }
-    const SharedBuffer<E> keep(other);  // p_array may be this array
-    auto &items = _cowdata.write();
-    items.insert(items.end(), keep.data(), keep.data() + keep.size());
-}
-
-template <typename D, typename E>
-int64_t PackedArray<D, E>::resize(int64_t p_new_size) {
-    if (p_new_size < 0) {
-        return ERR_INVALID_PARAMETER;
-    }
-    if (p_new_size == 0) {
-        _cowdata.clear();
-        return OK;
-    }
-    if (static_cast<uint64_t>(p_new_size) == _cowdata.size()) {
-        return OK;
-    }
-    // std::vector::resize leaves the elements as they were when it throws.
-    const bool done = try_change([&] { _cowdata.write().resize(static_cast<size_t>(p_new_size)); });
-    return done ? OK : ERR_OUT_OF_MEMORY;
-}
-
-template <typename D, typename E>
-void PackedArray<D, E>::clear() {
-    _cowdata.clear();
-}
-
-template <typename D, typename E>
-void PackedArray<D, E>::remove_at(int64_t p_index) {
-    if (p_index < 0 || static_cast<uint64_t>(p_index) >= _cowdata.size()) {
-        return;
-    }
-    if (_cowdata.size() == 1) {
-        _cowdata.clear();
-        return;
-    }
-    auto &items = _cowdata.write();
-    items.erase(items.begin() + p_index);
-}
-
-template <typename D, typename E>
-void PackedArray<D, E>::reverse() {
-    if (_cowdata.size() > 1) {
-        auto &items = _cowdata.write();
-        std::reverse(items.begin(), items.end());
-    }
-}
-
-template <typename D, typename E>
-void PackedArray<D, E>::sort() {
-    if (_cowdata.size() > 1) {
-        auto &items = _cowdata.write();
-        std::sort(items.begin(), items.end());
-    }
-}
-
-template <typename D, typename E>
-D PackedArray<D, E>::slice(int64_t p_begin, int64_t p_end) const {
-    const int64_t size = static_cast<int64_t>(_cowdata.size());
-    auto clamp = [size](int64_t p_position) {
-        if (p_position < 0) {
-            p_position += size;
-        }
-        return std::min(std::max(p_position, int64_t(0)), size);
-    };
-    const int64_t begin = clamp(p_begin);
-    const int64_t end = clamp(p_end);
-    D result;
-    if (begin < end) {
-        result._cowdata.write().assign(_cowdata.data() + begin, _cowdata.data() + end);
-    }
-    return result;
-}
-
-template <typename D, typename E>
-D PackedArray<D, E>::duplicate() const {
-    D result;
-    if (!_cowdata.empty()) {
-        result._cowdata.write().assign(_cowdata.data(), _cowdata.data() + _cowdata.size());
-    }
-    return result;
-}
-
-template <typename D, typename E>
-bool PackedArray<D, E>::operator==(const D &p_other) const {
-    const SharedBuffer<E> &other = p_other._cowdata;
-    return _cowdata.size() == other.size() &&
-           std::equal(_cowdata.data(), _cowdata.data() + _cowdata.size(), other.data());
-}
-
-template <typename D, typename E>
-bool PackedArray<D, E>::operator!=(const D &p_other) const {
-    return !(*this == p_other);
-}
-
-template <typename D, typename E>
-const E &PackedArray<D, E>::operator[](int64_t p_index) const {
-    if (p_index < 0 || static_cast<uint64_t>(p_index) >= _cowdata.size()) {
-        throw std::out_of_range("packed array index out of range");
-    }
-    return _cowdata.data()[p_index];
-}
-
-template <typename D, typename E>
-E &PackedArray<D, E>::operator[](int64_t p_index) {
-    if (p_index < 0 || static_cast<uint64_t>(p_index) >= _cowdata.size()) {
-        throw std::out_of_range("packed array index out of range");
-    }
-    return _cowdata.pin()[p_index];
-}
-
-template <typename D, typename E>
-const E *PackedArray<D, E>::ptr() const {
-    return _cowdata.data();
-}
-
-template <typename D, typename E>
-E *PackedArray<D, E>::ptrw() {
-    return _cowdata.pin();
-}
-
-template <typename D, typename E>
-typename PackedArray<D, E>::Iterator PackedArray<D, E>::begin() {
-    return Iterator(_cowdata.pin());
-}
-
-template <typename D, typename E>
-typename PackedArray<D, E>::Iterator PackedArray<D, E>::end() {
-    E *data = _cowdata.pin();
-    return Iterator(data == nullptr ? nullptr : data + _cowdata.size());
-}
-
-template <typename D, typename E>
-typename PackedArray<D, E>::ConstIterator PackedArray<D, E>::begin() const {
-    return ConstIterator(_cowdata.data());
-}
-
-template <typename D, typename E>
-typename PackedArray<D, E>::ConstIterator PackedArray<D, E>::end() const {
-    const E *data = _cowdata.data();
-    return ConstIterator(data == nullptr ? nullptr : data + _cowdata.size());
-}
-
-template <typename D, typename E>
-bool PackedArray<D, E>::_push_back(E p_value) {
-    return !try_change([&] { _cowdata.write().push_back(std::move(p_value)); });
-}
-
-template <typename D, typename E>
-void PackedArray<D, E>::_set(int64_t p_index, E p_value) {
-    if (p_index < 0 || static_cast<uint64_t>(p_index) >= _cowdata.size()) {
-        return;
-    }
-    _cowdata.write()[static_cast<size_t>(p_index)] = std::move(p_value);
-}
-
-template <typename D, typename E>
-int64_t PackedArray<D, E>::_insert(int64_t p_at_index, E p_value) {
-    if (p_at_index < 0 || static_cast<uint64_t>(p_at_index) > _cowdata.size()) {
-        return ERR_INVALID_PARAMETER;
-    }
-    const bool done = try_change([&] {
-        auto &items = _cowdata.write();
-        items.insert(items.begin() + p_at_index, std::move(p_value));
-    });
-    return done ? OK : ERR_OUT_OF_MEMORY;
-}
-
-template <typename D, typename E>
-void PackedArray<D, E>::_fill(const E &p_value) {
-    if (!_cowdata.empty()) {
-        auto &items = _cowdata.write();
-        std::fill(items.begin(), items.end(), p_value);
-    }
-}
-
-template <typename D, typename E>
-int64_t PackedArray<D, E>::_find(const E &p_value, int64_t p_from) const {
-    const int64_t size = static_cast<int64_t>(_cowdata.size());
-    if (p_from < 0) {
-        p_from += size;
-        if (p_from < 0) {
-            p_from = 0;
-        }
-    }
-    for (int64_t i = p_from; i < size; ++i) {
-        if (_cowdata.data()[i] == p_value) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-template <typename D, typename E>
-int64_t PackedArray<D, E>::_rfind(const E &p_value, int64_t p_from) const {
-    const int64_t size = static_cast<int64_t>(_cowdata.size());
-    if (p_from < 0) {
-        p_from += size;
-    }
-    if (p_from >= size) {
-        p_from = size - 1;
-    }
-    for (int64_t i = p_from; i >= 0; --i) {
-        if (_cowdata.data()[i] == p_value) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-template <typename D, typename E>
-int64_t PackedArray<D, E>::_count(const E &p_value) const {
-    const E *data = _cowdata.data();
-    return static_cast<int64_t>(std::count(data, data + _cowdata.size(), p_value));
-}
-
-template class PackedArray<PackedInt32Array, int32_t>;
-template class PackedArray<PackedStringArray, String>;
-
-}  // namespace internal
-
-// ---- PackedInt32Array ----
-
-PackedInt32Array::PackedInt32Array() = default;
-PackedInt32Array::PackedInt32Array(const PackedInt32Array &p_from) = default;
-PackedInt32Array::PackedInt32Array(PackedInt32Array &&p_from) noexcept = default;
-PackedInt32Array::PackedInt32Array(const Array &p_from) {
-    for (int64_t i = 0; i < p_from.size(); ++i) {
-        const int32_t value = p_from[i];
-        _cowdata.write().push_back(value);
-    }
-}
-PackedInt32Array::PackedInt32Array(std::initializer_list<int32_t> p_init) : PackedArray(p_init) {}
-PackedInt32Array::~PackedInt32Array() = default;
-PackedInt32Array &PackedInt32Array::operator=(const PackedInt32Array &p_other) = default;
-PackedInt32Array &PackedInt32Array::operator=(PackedInt32Array &&p_other) noexcept = default;
-
-bool PackedInt32Array::push_back(int64_t p_value) {
-    return _push_back(low_32_bits(p_value));
-}
-bool PackedInt32Array::append(int64_t p_value) {
-    return push_back(p_value);
-}
-void PackedInt32Array::set(int64_t p_index, int64_t p_value) {
-    _set(p_index, low_32_bits(p_value));
-}
-int64_t PackedInt32Array::insert(int64_t p_at_index, int64_t p_value) {
-    return _insert(p_at_index, low_32_bits(p_value));
-}
-void PackedInt32Array::fill(int64_t p_value) {
-    _fill(low_32_bits(p_value));
-}
-// A value outside the int32 range matches no element.
-bool PackedInt32Array::has(int64_t p_value) const {
-    return find(p_value) != -1;
-}
-int64_t PackedInt32Array::find(int64_t p_value, int64_t p_from) const {
-    if (p_value != low_32_bits(p_value)) {
-        return -1;
-    }
-    return _find(low_32_bits(p_value), p_from);
-}
-int64_t PackedInt32Array::rfind(int64_t p_value, int64_t p_from) const {
-    if (p_value != low_32_bits(p_value)) {
-        return -1;
-    }
-    return _rfind(low_32_bits(p_value), p_from);
-}
-int64_t PackedInt32Array::count(int64_t p_value) const {
-    if (p_value != low_32_bits(p_value)) {
-        return 0;
-    }
-    return _count(low_32_bits(p_value));
-}
-
-// ---- PackedStringArray ----
-
-PackedStringArray::PackedStringArray() = default;
-PackedStringArray::PackedStringArray(const PackedStringArray &p_from) = default;
-PackedStringArray::PackedStringArray(PackedStringArray &&p_from) noexcept = default;
-PackedStringArray::PackedStringArray(const Array &p_from) {
-    for (int64_t i = 0; i < p_from.size(); ++i) {
-        _cowdata.write().push_back(p_from[i].stringify());
-    }
-}
-PackedStringArray::PackedStringArray(std::initializer_list<String> p_init) : PackedArray(p_init) {}
-PackedStringArray::~PackedStringArray() = default;
-PackedStringArray &PackedStringArray::operator=(const PackedStringArray &p_other) = default;
-PackedStringArray &PackedStringArray::operator=(PackedStringArray &&p_other) noexcept = default;
-
-bool PackedStringArray::push_back(const String &p_value) {
-    return _push_back(p_value);
-}
-bool PackedStringArray::append(const String &p_value) {
-    return push_back(p_value);
-}
-void PackedStringArray::set(int64_t p_index, const String &p_value) {
-    _set(p_index, p_value);
-}
-int64_t PackedStringArray::insert(int64_t p_at_index, const String &p_value) {
-    return _insert(p_at_index, p_value);
-}
-void PackedStringArray::fill(const String &p_value) {
-    _fill(p_value);
-}
-bool PackedStringArray::has(const String &p_value) const {
-    return find(p_value) != -1;
-}
-int64_t PackedStringArray::find(const String &p_value, int64_t p_from) const {
-    return _find(p_value, p_from);
-}
-int64_t PackedStringArray::rfind(const String &p_value, int64_t p_from) const {
-    return _rfind(p_value, p_from);
-}
-int64_t PackedStringArray::count(const String &p_value) const {
-    return _count(p_value);
-}
+#undef ORVANE_PACKED_ARRAY
 
 }  // namespace godot

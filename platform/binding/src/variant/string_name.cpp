@@ -1,61 +1,124 @@
-// StringName: a name, compared by its text.
+// StringName: every operation is a call into the engine.
 #include <godot_cpp/variant/string_name.hpp>
 
+#include <godot_cpp/godot.hpp>
+#include <godot_cpp/variant/variant.hpp>
+
+#include "variant/builtin_bindings.hpp"
+
+#include <cstring>
 #include <utility>
 
 namespace godot {
 
-StringName::StringName() = default;
-StringName::StringName(const StringName &p_from) = default;
-StringName::StringName(StringName &&p_from) noexcept = default;
-StringName::StringName(const String &p_from) : _name(p_from) {}
-StringName::StringName(const char *p_from, bool p_static) : _name(p_from) {
-    (void)p_static;
-}
-StringName::StringName(const wchar_t *p_from) : _name(p_from) {}
-StringName::StringName(const char16_t *p_from) : _name(p_from) {}
-StringName::StringName(const char32_t *p_from) : _name(p_from) {}
-StringName::~StringName() = default;
+using namespace internal;
 
-StringName &StringName::operator=(const StringName &p_other) = default;
-StringName &StringName::operator=(StringName &&p_other) noexcept = default;
+StringName::StringName(const Variant *p_variant) {
+    const auto to_name = builtins.to_type[GDEXTENSION_VARIANT_TYPE_STRING_NAME];
+    if (to_name != nullptr) {
+        to_name(_native_ptr(), p_variant->_native_ptr());
+    } else {
+        report_missing("StringName from Variant");
+    }
+}
+
+StringName::StringName() {
+    construct_builtin(ORVANE_CONSTRUCTOR(StringName, 0), _native_ptr(), {});
+}
+
+StringName::StringName(const StringName &p_from) {
+    construct_builtin(ORVANE_CONSTRUCTOR(StringName, 1), _native_ptr(), {p_from._native_ptr()});
+}
+
+StringName::StringName(const String &p_from) {
+    construct_builtin(ORVANE_CONSTRUCTOR(StringName, 2), _native_ptr(), {p_from._native_ptr()});
+}
+
+StringName::StringName(StringName &&p_other) {
+    std::swap(opaque, p_other.opaque);
+}
+
+StringName::StringName(const char *p_from, bool p_static) {
+    if (gdextension_interface_string_name_new_with_latin1_chars != nullptr) {
+        gdextension_interface_string_name_new_with_latin1_chars(_native_ptr(), p_from,
+                                                                p_static ? 1 : 0);
+    } else {
+        report_missing("string_name_new_with_latin1_chars");
+    }
+}
+
+StringName::StringName(const wchar_t *p_from) : StringName(String(p_from)) {}
+StringName::StringName(const char16_t *p_from) : StringName(String(p_from)) {}
+StringName::StringName(const char32_t *p_from) : StringName(String(p_from)) {}
+
+StringName::~StringName() {
+    destroy_builtin(ORVANE_DESTRUCTOR(StringName), _native_ptr());
+}
+
+StringName &StringName::operator=(const StringName &p_other) {
+    if (this != &p_other) {
+        destroy_builtin(ORVANE_DESTRUCTOR(StringName), _native_ptr());
+        std::memset(opaque, 0, sizeof(opaque));
+        construct_builtin(ORVANE_CONSTRUCTOR(StringName, 1), _native_ptr(),
+                          {p_other._native_ptr()});
+    }
+    return *this;
+}
+
+StringName &StringName::operator=(StringName &&p_other) {
+    std::swap(opaque, p_other.opaque);
+    return *this;
+}
+
+int64_t StringName::length() const {
+    int64_t result = 0;
+    call_builtin(ORVANE_METHOD(StringName, length), _native_ptr(), {}, &result);
+    return result;
+}
 
 bool StringName::is_empty() const {
-    return _name.is_empty();
-}
-int64_t StringName::length() const {
-    return _name.length();
-}
-int64_t StringName::hash() const {
-    return _name.hash();
+    GDExtensionBool result = 1;
+    call_builtin(ORVANE_METHOD(StringName, is_empty), _native_ptr(), {}, &result);
+    return result != 0;
 }
 
-bool StringName::operator==(const StringName &p_other) const {
-    return _name == p_other._name;
+int64_t StringName::hash() const {
+    int64_t result = 0;
+    call_builtin(ORVANE_METHOD(StringName, hash), _native_ptr(), {}, &result);
+    return result;
 }
-bool StringName::operator!=(const StringName &p_other) const {
-    return _name != p_other._name;
-}
-bool StringName::operator<(const StringName &p_other) const {
-    return _name < p_other._name;
-}
-bool StringName::operator==(const String &p_other) const {
-    return _name == p_other;
-}
-bool StringName::operator!=(const String &p_other) const {
-    return _name != p_other;
-}
+
+#define ORVANE_NAME_COMPARISON(m_symbol, m_op, m_right)                             \
+    bool StringName::operator m_symbol(const m_right &p_other) const {              \
+        GDExtensionBool result = 0;                                                 \
+        evaluate_builtin(ORVANE_OPERATOR(StringName, m_op, m_right), _native_ptr(), \
+                         p_other._native_ptr(), &result);                           \
+        return result != 0;                                                         \
+    }
+ORVANE_NAME_COMPARISON(==, EQUAL, StringName)
+ORVANE_NAME_COMPARISON(!=, NOT_EQUAL, StringName)
+ORVANE_NAME_COMPARISON(<, LESS, StringName)
+ORVANE_NAME_COMPARISON(==, EQUAL, String)
+ORVANE_NAME_COMPARISON(!=, NOT_EQUAL, String)
+#undef ORVANE_NAME_COMPARISON
+
 bool StringName::operator==(const char *p_other) const {
-    return _name == p_other;
+    return *this == StringName(p_other);
 }
+
 bool StringName::operator!=(const char *p_other) const {
-    return _name != p_other;
+    return !(*this == p_other);
 }
+
 bool StringName::operator!() const {
-    return _name.is_empty();
+    return is_empty();
 }
+
 String StringName::operator+(const String &p_other) const {
-    return _name + p_other;
+    String result;
+    evaluate_builtin(ORVANE_OPERATOR(StringName, ADD, String), _native_ptr(), p_other._native_ptr(),
+                     &result);
+    return result;
 }
 
 }  // namespace godot

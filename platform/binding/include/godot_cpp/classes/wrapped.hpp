@@ -83,6 +83,12 @@ public:
     static void _set_recreate_owner(GodotObject *p_owner) {
         _constructing_recreate_owner = p_owner;
     }
+    // Forgets a construction context that no constructor consumed (the allocation failed).
+    static void _clear_construct_info() {
+        _constructing_extension_class_name = nullptr;
+        _constructing_class_binding_callbacks = nullptr;
+        _constructing_recreate_owner = nullptr;
+    }
 
     // Sends the post-initialisation notification to the C++ side of an extension class.
     void _postinitialize();

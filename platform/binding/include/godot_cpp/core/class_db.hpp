@@ -79,21 +79,35 @@ private:
     template <typename T>
     static GDExtensionObjectPtr _create_instance_func(void *,
                                                       GDExtensionBool p_notify_postinitialize) {
-        Wrapped::_set_construct_info<T>();
-        T *new_object = new ("", "") T;
-        if (p_notify_postinitialize) {
-            new_object->_postinitialize();
+        // Nothing leaves towards the engine: an instance that cannot be made is reported as none.
+        try {
+            Wrapped::_set_construct_info<T>();
+            T *new_object = new ("", "") T;
+            if (p_notify_postinitialize) {
+                new_object->_postinitialize();
+            }
+            return new_object->_owner;
+        } catch (...) {
+            Wrapped::_clear_construct_info();
+            internal::report_error("The instance could not be made.", __func__, __FILE__, __LINE__);
+            return nullptr;
         }
-        return new_object->_owner;
     }
 
     template <typename T>
     static GDExtensionClassInstancePtr _recreate_instance_func(void *,
                                                                GDExtensionObjectPtr p_object) {
-        Wrapped::_set_construct_info<T>();
-        Wrapped::_set_recreate_owner(p_object);
-        T *new_object = new ("", "") T;
-        return static_cast<Wrapped *>(new_object);
+        try {
+            Wrapped::_set_construct_info<T>();
+            Wrapped::_set_recreate_owner(p_object);
+            T *new_object = new ("", "") T;
+            return static_cast<Wrapped *>(new_object);
+        } catch (...) {
+            Wrapped::_clear_construct_info();
+            internal::report_error("The instance could not be made again.", __func__, __FILE__,
+                                   __LINE__);
+            return nullptr;
+        }
     }
 
 public:

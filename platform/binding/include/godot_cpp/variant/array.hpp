@@ -1,13 +1,15 @@
-// Array: a list of Variant values.
+// Array: the engine's list of Variant values, held as opaque storage of the engine's size.
 //
-// Like the engine's Array, copies share their contents: a change made through one copy shows in
-// every other (use duplicate() for an independent copy). Packed arrays, by contrast, are values.
-// operator[] checks the index and throws std::out_of_range.
+// As in the engine, copies share their contents: a change made through one copy shows in every
+// other (use duplicate() for an independent copy). operator[] throws std::out_of_range for an
+// index the engine refuses.
 #pragma once
 
-#include <atomic>
+#include <gdextension_interface.h>
+#include <godot_cpp/core/defs.hpp>
+
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace godot {
 
@@ -16,30 +18,32 @@ class PackedStringArray;
 class Variant;
 
 class Array {
+    static constexpr size_t ARRAY_SIZE = 8;
+    alignas(8) uint8_t opaque[ARRAY_SIZE] = {};
+
     friend class Variant;
 
-    struct Block;
-    mutable Block *_block = nullptr;  // nullptr only after a move
-
-    void _release() noexcept;
-    std::vector<Variant> &_items();
-    const std::vector<Variant> &_items() const;
+    // The Array held by a Variant (of type ARRAY).
+    Array(const Variant *p_variant);
 
 public:
+    _FORCE_INLINE_ GDExtensionTypePtr _native_ptr() const {
+        return const_cast<uint8_t(*)[ARRAY_SIZE]>(&opaque);
+    }
+
     Array();
     Array(const Array &p_from);
-    Array(Array &&p_from) noexcept;
     Array(const PackedInt32Array &p_from);
     Array(const PackedStringArray &p_from);
+    Array(Array &&p_other);
     ~Array();
 
     Array &operator=(const Array &p_other);
-    Array &operator=(Array &&p_other) noexcept;
+    Array &operator=(Array &&p_other);
 
     int64_t size() const;
     bool is_empty() const;
     void clear();
-    // Returns an error code: 0 = OK, ERR_OUT_OF_MEMORY / ERR_INVALID_PARAMETER (array unchanged).
     int64_t resize(int64_t p_size);
     void push_back(const Variant &p_value);
     void append(const Variant &p_value);
@@ -49,8 +53,7 @@ public:
     bool has(const Variant &p_value) const;
     int64_t find(const Variant &p_what, int64_t p_from = 0) const;
     Array duplicate(bool p_deep = false) const;
-    // True when both share the same contents.
-    bool is_same_instance(const Array &p_other) const { return _block == p_other._block; }
+    // Makes this array share p_from's contents.
     void _ref(const Array &p_from) const;
 
     const Variant &operator[](int64_t p_index) const;
@@ -61,9 +64,9 @@ public:
 
     template <typename... Args>
     static Array make(Args... p_args);
-
-    void *_native_ptr() const { return const_cast<Array *>(this); }
 };
+
+static_assert(sizeof(Array) == 8, "Array is the engine's 8 bytes");
 
 }  // namespace godot
 

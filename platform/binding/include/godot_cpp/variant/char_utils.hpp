@@ -22,9 +22,4 @@ constexpr bool is_whitespace(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\v' || c == U'\f' || c == U'\r';
 }
 
-// Simple one-to-one Unicode case mapping (UnicodeData.txt fields 12 and 13); a code point without a
-// mapping is returned unchanged.
-char32_t _find_upper(char32_t c);
-char32_t _find_lower(char32_t c);
-
 }  // namespace godot

@@ -1,9 +1,8 @@
-// StringName: a name (class, method, argument names).
-//
-// The engine interns names; this layer keeps the text by value instead (no global table, so names
-// can move freely between libraries), and compares by content.
+// StringName: the engine's interned name, held as opaque storage of the engine's size.
 #pragma once
 
+#include <gdextension_interface.h>
+#include <godot_cpp/core/defs.hpp>
 #include <godot_cpp/variant/string.hpp>
 
 #include <cstddef>
@@ -13,16 +12,23 @@
 namespace godot {
 
 class StringName {
-    friend class String;
+    static constexpr size_t STRING_NAME_SIZE = 8;
+    alignas(8) uint8_t opaque[STRING_NAME_SIZE] = {};
+
     friend class Variant;
 
-    String _name;
+    // The StringName held by a Variant (of type STRING_NAME).
+    StringName(const Variant *p_variant);
 
 public:
+    _FORCE_INLINE_ GDExtensionTypePtr _native_ptr() const {
+        return const_cast<uint8_t(*)[STRING_NAME_SIZE]>(&opaque);
+    }
+
     StringName();
     StringName(const StringName &p_from);
-    StringName(StringName &&p_from) noexcept;
     StringName(const String &p_from);
+    StringName(StringName &&p_other);
     StringName(const char *p_from, bool p_static = false);  // Latin-1
     StringName(const wchar_t *p_from);
     StringName(const char16_t *p_from);
@@ -30,13 +36,11 @@ public:
     ~StringName();
 
     StringName &operator=(const StringName &p_other);
-    StringName &operator=(StringName &&p_other) noexcept;
+    StringName &operator=(StringName &&p_other);
 
-    bool is_empty() const;
     int64_t length() const;
+    bool is_empty() const;
     int64_t hash() const;
-    // Stand-in extra: the name's text without a copy.
-    const String &get_string() const { return _name; }
 
     bool operator==(const StringName &p_other) const;
     bool operator!=(const StringName &p_other) const;
@@ -47,9 +51,9 @@ public:
     bool operator!=(const char *p_other) const;
     bool operator!() const;
     String operator+(const String &p_other) const;
-
-    void *_native_ptr() const { return const_cast<StringName *>(this); }
 };
+
+static_assert(sizeof(StringName) == 8, "StringName is the engine's 8 bytes");
 
 }  // namespace godot
 

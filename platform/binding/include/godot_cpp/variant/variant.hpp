@@ -1,9 +1,8 @@
-// Variant: one engine value of any type, as a tagged union.
+// Variant: one engine value of any type, held as opaque storage of the engine's size (24 bytes).
 //
-// Held types: NIL, BOOL, INT (int64_t), FLOAT (double), STRING, STRING_NAME, OBJECT, ARRAY,
-// PACKED_INT32_ARRAY and PACKED_STRING_ARRAY. An OBJECT value holds the engine object pointer
-// (GDExtensionObjectPtr); it takes no reference on it. The other type codes exist for the enum
-// and for the conversion rules, but no value of those types can be made here.
+// Construction, copies, conversions, comparison and text are the engine's (variant_* interface
+// functions and the type constructors it gives). An OBJECT value holds the engine object, with a
+// reference on a RefCounted one as in the engine.
 #pragma once
 
 #include <godot_cpp/variant/packed_int32_array.hpp>
@@ -106,29 +105,19 @@ public:
     };
 
 private:
-    Type type = NIL;
-    union Storage {
-        Storage() {}
-        ~Storage() {}
-        bool _bool;
-        int64_t _int;
-        double _float;
-        void *_object;
-        String _string;
-        StringName _string_name;
-        Array _array;
-        PackedInt32Array _packed_int32_array;
-        PackedStringArray _packed_string_array;
-    } _data;
+    static constexpr size_t VARIANT_SIZE = 24;
+    alignas(8) uint8_t opaque[VARIANT_SIZE] = {0};
 
-    void _copy_from(const Variant &p_other);
-    void _move_from(Variant &&p_other) noexcept;
+public:
+    _FORCE_INLINE_ GDExtensionVariantPtr _native_ptr() const {
+        return const_cast<uint8_t(*)[VARIANT_SIZE]>(&opaque);
+    }
 
 public:
     Variant();
     Variant(std::nullptr_t);
-    // From a pointer to another Variant (GDExtensionConstVariantPtr): copies it.
-    explicit Variant(const void *p_native_variant);
+    // From a pointer to an engine Variant (GDExtensionConstVariantPtr): copies it.
+    explicit Variant(GDExtensionConstVariantPtr p_native_variant);
     Variant(const Variant &p_other);
     Variant(Variant &&p_other) noexcept;
     ~Variant();
@@ -159,9 +148,12 @@ public:
     Variant &operator=(const Variant &p_other);
     Variant &operator=(Variant &&p_other) noexcept;
 
-    // Conversions follow the engine: numbers convert among themselves (a float out of the int64
-    // range saturates, NaN gives 0), a String converts to numbers by to_int()/to_float(), every
-    // value converts to String through stringify(); anything else gives the target's empty value.
+    // Conversions: a value of the target type is read as the engine hands it over. Otherwise
+    // numbers convert among themselves (a float out of the int64 range saturates, NaN gives 0), a
+    // String converts to numbers by the engine's to_int()/to_float(), every value converts to
+    // String through the engine's stringify(), String and StringName into each other, an Array
+    // into the packed arrays and back through the engine's constructors; anything else gives the
+    // target's empty value.
     operator bool() const;
     operator int64_t() const;
     operator int32_t() const;  // the low 32 bits of the int64 value
@@ -181,13 +173,7 @@ public:
     // Defined by the class machinery (it needs the instance binding).
     operator Object *() const;
 
-    // Stand-in extras for the class machinery and the engine stand-in: an OBJECT value from an
-    // engine object pointer (nullptr gives an OBJECT value holding null), and the pointer back
-    // (nullptr when the value is not an OBJECT).
-    static Variant from_engine_object(void *p_engine_object);
-    void *get_engine_object() const;
-
-    Type get_type() const { return type; }
+    Type get_type() const;
     bool booleanize() const;
     String stringify() const;
     Variant duplicate(bool p_deep = false) const;
@@ -201,9 +187,9 @@ public:
     static String get_type_name(Variant::Type p_type);
     static bool can_convert(Variant::Type p_from, Variant::Type p_to);
     static bool can_convert_strict(Variant::Type p_from, Variant::Type p_to);
-
-    void *_native_ptr() const { return const_cast<Variant *>(this); }
 };
+
+static_assert(sizeof(Variant) == 24, "Variant is the engine's 24 bytes");
 
 template <typename... VarArgs>
 String vformat(const String &p_text, const VarArgs... p_args) {
