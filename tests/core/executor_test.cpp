@@ -1,5 +1,7 @@
 // The step executor: run_executable_step, run_step and run_all.
-#include "machine_test_support.hpp"
+#include "orvane_core_test/machine.hpp"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -8,13 +10,12 @@ namespace {
 
 using namespace orvane_test;
 using OrvaneVM::ExecutableStep;
-using OrvaneVM::OrvaneVirtualMachine;
+using OrvaneVM::core::Machine;
 
 // A machine with a program that assembled without errors and registers set.
-void load(OrvaneVirtualMachine &vm, const std::string &source, const Registers &registers) {
-    ASSERT_EQ(lines(vm.parse_source_code(text(source))), Lines{}) << source;
-    ASSERT_EQ(utf8(vm.set_registers(static_cast<int32_t>(registers.size()), packed(registers))),
-              "");
+void load(Machine &vm, const std::string &source, const Registers &registers) {
+    ASSERT_EQ(parse(vm, text(source)), Lines{}) << source;
+    ASSERT_EQ(set_registers(vm, static_cast<int32_t>(registers.size()), registers), "");
 }
 
 std::string failure(int line, const std::string &message) {
@@ -65,7 +66,7 @@ TEST(WorkedExample, CallByCall) {
         {out_of_scope(100), {100, 6, 0, 18, 1}},
         {out_of_scope(100), {100, 6, 0, 18, 1}},  // an ended run stays ended
     };
-    OrvaneVirtualMachine vm;
+    Machine vm;
     load(vm, kMultiply, {0, 6, 3, 0, 1});
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(utf8(vm.run_step()), calls[i].first) << "call " << i + 1;
@@ -75,7 +76,7 @@ TEST(WorkedExample, CallByCall) {
 }
 
 TEST(WorkedExample, RunAllAndRunAgain) {
-    OrvaneVirtualMachine vm;
+    Machine vm;
     load(vm, kMultiply, {0, 6, 3, 0, 1});
     EXPECT_EQ(utf8(vm.run_all()), "");
     EXPECT_EQ(values(vm.get_registers()), (Registers{100, 6, 0, 18, 1}));
@@ -83,7 +84,7 @@ TEST(WorkedExample, RunAllAndRunAgain) {
     EXPECT_EQ(values(vm.get_registers()), (Registers{100, 6, 0, 18, 1}));
 
     // New registers put the counter back; the program is still there.
-    ASSERT_EQ(utf8(vm.set_registers(5, packed({0, 7, 4, 0, 1}))), "");
+    ASSERT_EQ(set_registers(vm, 5, {0, 7, 4, 0, 1}), "");
     EXPECT_EQ(utf8(vm.run_all()), "");
     EXPECT_EQ(values(vm.get_registers()), (Registers{100, 7, 0, 28, 1}));
 }
@@ -91,7 +92,7 @@ TEST(WorkedExample, RunAllAndRunAgain) {
 TEST(WorkedExample, FourRegistersFail) {
     const std::string expected = failure(5, outside(4));
     {
-        OrvaneVirtualMachine vm;
+        Machine vm;
         load(vm, kMultiply, {0, 6, 3, 0});
         for (int call = 1; call <= 3; ++call) {
             EXPECT_EQ(utf8(vm.run_step()), "") << "call " << call;
@@ -102,7 +103,7 @@ TEST(WorkedExample, FourRegistersFail) {
         }
     }
     {
-        OrvaneVirtualMachine vm;
+        Machine vm;
         load(vm, kMultiply, {0, 6, 3, 0});
         EXPECT_EQ(utf8(vm.run_all()), expected);
         EXPECT_EQ(values(vm.get_registers()), (Registers{4, 6, 3, 6}));
@@ -268,7 +269,7 @@ const std::vector<StepCase> &step_cases() {
 
 TEST(RunStep, EachInstruction) {
     for (const StepCase &c : step_cases()) {
-        OrvaneVirtualMachine vm;
+        Machine vm;
         load(vm, c.source, c.before);
         EXPECT_EQ(utf8(vm.run_step()), c.result) << c.name;
         EXPECT_EQ(values(vm.get_registers()), c.after) << c.name;
@@ -313,7 +314,7 @@ TEST(RunAll, AgreesWithRunStep) {
         programs.push_back({c.source, c.before});
     }
     for (const Program &p : programs) {
-        OrvaneVirtualMachine stepped;
+        Machine stepped;
         load(stepped, p.source, p.registers);
         std::string stop;
         int steps = 0;
@@ -328,7 +329,7 @@ TEST(RunAll, AgreesWithRunStep) {
         }
         const bool left_the_program = stop.rfind("Program counter pointing", 0) == 0;
 
-        OrvaneVirtualMachine all;
+        Machine all;
         load(all, p.source, p.registers);
         EXPECT_EQ(utf8(all.run_all()), left_the_program ? "" : stop) << p.source;
         EXPECT_EQ(values(all.get_registers()), values(stepped.get_registers())) << p.source;
@@ -337,27 +338,27 @@ TEST(RunAll, AgreesWithRunStep) {
 
 TEST(RunStep, LineNumberComesFromTheStep) {
     // A rejected line moves later steps down; the failure still names the true source line.
-    OrvaneVirtualMachine vm;
-    EXPECT_EQ(lines(vm.parse_source_code(text("HALT\nFOO\nCLR /7"))).size(), 2u);
-    ASSERT_EQ(utf8(vm.set_registers(2, {})), "");
+    Machine vm;
+    EXPECT_EQ(parse(vm, text("HALT\nFOO\nCLR /7")).size(), 2u);
+    ASSERT_EQ(set_registers(vm, 2, {}), "");
     EXPECT_EQ(utf8(vm.run_step()), failure(3, outside(7)));
 }
 
 TEST(RunStep, JmptoMaximumEndsTheRun) {
-    OrvaneVirtualMachine vm;
+    Machine vm;
     load(vm, "JMPTO 2147483647", {0});
     EXPECT_EQ(utf8(vm.run_step()), "");
     EXPECT_EQ(vm.get_program_counter(), INT32_MIN);
     EXPECT_EQ(utf8(vm.run_step()), out_of_scope(INT32_MIN));
 
-    ASSERT_EQ(utf8(vm.set_registers(1, {})), "");
+    ASSERT_EQ(set_registers(vm, 1, {}), "");
     EXPECT_EQ(utf8(vm.run_all()), "");
     EXPECT_EQ(vm.get_program_counter(), INT32_MIN);
 }
 
 TEST(RunStep, MovThroughTheCounter) {
     // MOV /0 /3 at position 4 leaves 4 in R3; the later MOV /3 /0 goes on at position 5.
-    OrvaneVirtualMachine vm;
+    Machine vm;
     load(vm, "JMPTO 3\n\n\n\nMOV /0 /3\nZERO /1\nJMPTO 99\nSET 1 /1\nMOV /3 /0", {0, 0, 0, 0});
     const std::vector<Registers> after = {
         {4, 0, 0, 0},    // JMPTO 3
@@ -397,14 +398,12 @@ TEST(RunStep, OutsideTheProgram) {
         {"counter maximum", "SKIP", {INT32_MAX}, out_of_scope(INT32_MAX), ""},
     };
     for (const Case &c : cases) {
-        OrvaneVirtualMachine vm;
+        Machine vm;
         if (c.source != nullptr) {
-            vm.parse_source_code(text(c.source));
+            parse(vm, text(c.source));
         }
         if (!c.registers.empty()) {
-            ASSERT_EQ(utf8(vm.set_registers(static_cast<int32_t>(c.registers.size()),
-                                            packed(c.registers))),
-                      "");
+            ASSERT_EQ(set_registers(vm, static_cast<int32_t>(c.registers.size()), c.registers), "");
         }
         const int32_t size = vm.get_program_size();
         EXPECT_EQ(utf8(vm.run_step()), c.run_step) << c.name;
@@ -416,11 +415,11 @@ TEST(RunStep, OutsideTheProgram) {
 }
 
 TEST(RunStep, LongerProgramTakesUpAnEndedRun) {
-    OrvaneVirtualMachine vm;
+    Machine vm;
     load(vm, "SKIP", {0, 0});
     ASSERT_EQ(utf8(vm.run_all()), "");
     ASSERT_EQ(vm.get_program_counter(), 2);
-    ASSERT_TRUE(lines(vm.parse_source_code(text("\n\nSET 9 /1\n"))).empty());
+    ASSERT_TRUE(parse(vm, text("\n\nSET 9 /1\n")).empty());
     EXPECT_EQ(utf8(vm.run_step()), "");
     EXPECT_EQ(values(vm.get_registers()), (Registers{3, 9}));
 }
@@ -445,8 +444,8 @@ TEST(RunExecutableStep, Messages) {
         {OrvaneVM::SKIP, 99, 99, 99, ""},
     };
     for (const Case &c : cases) {
-        OrvaneVirtualMachine vm;
-        ASSERT_EQ(utf8(vm.set_registers(3, packed({0, 6, 0}))), "");
+        Machine vm;
+        ASSERT_EQ(set_registers(vm, 3, {0, 6, 0}), "");
         ExecutableStep step;
         step.instruction = static_cast<OrvaneVM::Instruction>(c.instruction);
         step.operand_a = c.a;

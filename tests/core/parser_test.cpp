@@ -1,6 +1,8 @@
 // The instruction tables and the source parser: mnemonic lookup, operand forms, line splitting,
 // whitespace, error lines and the out-parameter contracts of the helpers.
-#include "machine_test_support.hpp"
+#include "orvane_core_test/machine.hpp"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -8,10 +10,22 @@
 namespace {
 
 using namespace orvane_test;
-using namespace std::string_literals;
 using OrvaneVM::ExecutableStep;
 using OrvaneVM::Instruction;
-using OrvaneVM::OrvaneVirtualMachine;
+using OrvaneVM::core::string_to_instruction;
+using OrvaneVM::core::validate_and_parse_literal;
+using OrvaneVM::core::validate_and_parse_pointer;
+
+// instruction_to_executable_step on a list of tokens.
+bool to_step(Instruction instruction, const std::vector<std::u32string> &tokens,
+             ExecutableStep &step) {
+    const std::vector<std::u32string_view> views(tokens.begin(), tokens.end());
+    return OrvaneVM::core::instruction_to_executable_step(instruction, views.data(), views.size(),
+                                                          step);
+}
+using namespace std::string_literals;
+using OrvaneVM::Instruction;
+using OrvaneVM::core::Machine;
 
 // ---- Mnemonic lookup and operand patterns
 
@@ -20,12 +34,15 @@ TEST(MnemonicLookup, FindsEachOfTheFifteenMnemonics) {
         {"SET", 1},    {"CLR", 2},  {"MOV", 3},   {"SWP", 4},   {"ADD", 5},
         {"SUB", 6},    {"MUL", 7},  {"DIV", 8},   {"SKIP", 9},  {"JMP", 10},
         {"JMPTO", 11}, {"EQL", 12}, {"BIGR", 13}, {"SMLR", 14}, {"ZERO", 15}};
-    OrvaneVirtualMachine vm;
     for (const auto &[mnemonic, code] : mnemonics) {
         Instruction found = OrvaneVM::BLANK;
-        EXPECT_TRUE(vm.string_to_instruction(text(mnemonic), found)) << mnemonic;
+        EXPECT_TRUE(string_to_instruction(text(mnemonic), found)) << mnemonic;
         EXPECT_EQ(static_cast<int32_t>(found), code) << mnemonic;
+        EXPECT_EQ(OrvaneVM::instruction_name(code), mnemonic);
     }
+    EXPECT_EQ(OrvaneVM::instruction_name(OrvaneVM::BLANK), "");
+    EXPECT_EQ(OrvaneVM::instruction_name(16), "");
+    EXPECT_EQ(OrvaneVM::instruction_name(-1), "");
     ASSERT_EQ(OrvaneVM::stringToInstructionMap.size(), mnemonics.size());
     for (const auto &entry : OrvaneVM::stringToInstructionMap) {
         EXPECT_NE(entry.instruction, OrvaneVM::BLANK) << "no text may yield BLANK";
@@ -36,10 +53,9 @@ TEST(MnemonicLookup, RejectsEverythingElseAndLeavesTheOutParameter) {
     const std::vector<std::string> tokens = {"set",    "Set",        "sET",      "",      "SETX",
                                              "JMPTOX", "JMPT",       "BLANK",    "SET\t", " SET",
                                              "SET ",   "S\xC3\x89T", "\xC3\x89", "0",     "/1"};
-    OrvaneVirtualMachine vm;
     for (const std::string &token : tokens) {
         Instruction found = OrvaneVM::ZERO;
-        EXPECT_FALSE(vm.string_to_instruction(text(token), found)) << '"' << token << '"';
+        EXPECT_FALSE(string_to_instruction(text(token), found)) << '"' << token << '"';
         EXPECT_EQ(found, OrvaneVM::ZERO) << '"' << token << '"';
     }
 }
@@ -158,15 +174,14 @@ std::string shown(const std::string &token) {
 }
 
 TEST(OperandForms, RegisterAndLiteralParsers) {
-    OrvaneVirtualMachine vm;
     for (const OperandCase &c : operand_cases()) {
         int32_t as_register = kUntouched;
-        EXPECT_EQ(vm.validate_and_parse_pointer(text(c.token), as_register), c.is_register)
+        EXPECT_EQ(validate_and_parse_pointer(text(c.token), as_register), c.is_register)
             << shown(c.token);
         EXPECT_EQ(as_register, c.is_register ? c.register_number : kUntouched) << shown(c.token);
 
         int32_t as_literal = kUntouched;
-        EXPECT_EQ(vm.validate_and_parse_literal(text(c.token), as_literal), c.is_literal)
+        EXPECT_EQ(validate_and_parse_literal(text(c.token), as_literal), c.is_literal)
             << shown(c.token);
         EXPECT_EQ(as_literal, c.is_literal ? c.literal : kUntouched) << shown(c.token);
     }
@@ -178,9 +193,9 @@ TEST(OperandForms, ThroughTheParser) {
         if (c.token.empty() || c.token.find(' ') != std::string::npos) {
             continue;  // not a single token in a source line
         }
-        OrvaneVirtualMachine vm;
+        Machine vm;
         const std::string clr = "CLR " + c.token;
-        const Lines clr_errors = lines(vm.parse_source_code(text(clr)));
+        const Lines clr_errors = parse(vm, text(clr));
         if (c.is_register) {
             EXPECT_TRUE(clr_errors.empty()) << shown(c.token);
             EXPECT_EQ(program_fields(vm),
@@ -192,7 +207,7 @@ TEST(OperandForms, ThroughTheParser) {
         }
 
         const std::string jmp = "JMP " + c.token;
-        const Lines jmp_errors = lines(vm.parse_source_code(text(jmp)));
+        const Lines jmp_errors = parse(vm, text(jmp));
         if (c.is_literal) {
             EXPECT_TRUE(jmp_errors.empty()) << shown(c.token);
             EXPECT_EQ(program_fields(vm), (std::vector<StepFields>{{10, c.literal, 0, 0, 1}}))
@@ -207,9 +222,9 @@ TEST(OperandForms, ThroughTheParser) {
 // ---- Whole texts
 
 TEST(Parser, SevenLineText) {
-    OrvaneVirtualMachine vm;
-    const Lines errors = lines(vm.parse_source_code(
-        text("set 10 /1\n\n   add /1 /1 /2\njmp -2 ; again\nMOV /2\nHalt\nzero /0")));
+    Machine vm;
+    const Lines errors =
+        parse(vm, text("set 10 /1\n\n   add /1 /1 /2\njmp -2 ; again\nMOV /2\nHalt\nzero /0"));
     EXPECT_EQ(errors, (Lines{"Error: Invalid arguments at line 4: {JMP -2 ; AGAIN}",
                              "Error: Invalid arguments at line 5: {MOV /2}",
                              "Error: Invalid instruction at line 6: {HALT}"}));
@@ -233,8 +248,8 @@ struct TextCase {
 };
 
 void expect_parse(const TextCase &c) {
-    OrvaneVirtualMachine vm;
-    EXPECT_EQ(lines(vm.parse_source_code(text(c.source))), c.errors) << c.name;
+    Machine vm;
+    EXPECT_EQ(parse(vm, text(c.source)), c.errors) << c.name;
     const std::vector<StepFields> program = program_fields(vm);
     ASSERT_EQ(program.size(), c.steps.size()) << c.name;
     EXPECT_EQ(vm.get_program_size(), static_cast<int32_t>(c.steps.size())) << c.name;
@@ -359,26 +374,50 @@ TEST(Parser, LinesAndWhitespace) {
     }
 }
 
-// The parse written out with the text operations and the line helpers, one line at a time, to
-// compare with parse_source_code on any text.
-void reference_parse(OrvaneVirtualMachine &helpers, const godot::String &source, Lines &errors,
-                     std::vector<StepFields> &steps) {
-    const godot::PackedStringArray source_lines = source.to_upper().split("\n", true, 0);
-    for (int64_t i = 0; i < source_lines.size(); ++i) {
+// The parse written out as its rules say, with the line helpers, one line at a time, to compare
+// with parse_source_code on any text: upper-case the text, split it at every line feed, strip each
+// line of code points up to 32, split it at spaces dropping empty pieces.
+std::vector<std::u32string> split(std::u32string_view text, char32_t separator, bool keep_empty) {
+    std::vector<std::u32string> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == separator) {
+            if (keep_empty || i > start) {
+                pieces.emplace_back(text.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+std::u32string strip(std::u32string_view line) {
+    while (!line.empty() && line.front() <= U' ') {
+        line.remove_prefix(1);
+    }
+    while (!line.empty() && line.back() <= U' ') {
+        line.remove_suffix(1);
+    }
+    return std::u32string(line);
+}
+
+void reference_parse(const std::u32string &source, Lines &errors, std::vector<StepFields> &steps) {
+    const std::vector<std::u32string> source_lines = split(upper(source), U'\n', true);
+    for (std::size_t i = 0; i < source_lines.size(); ++i) {
         const int32_t number = static_cast<int32_t>(i + 1);
-        const godot::String line = source_lines[i].strip_edges();
+        const std::u32string line = strip(source_lines[i]);
         ExecutableStep step;
         step.line_number = number;
-        if (line.is_empty()) {
+        if (line.empty()) {
             steps.push_back(fields(step));
             continue;
         }
-        const godot::PackedStringArray tokens = line.split(" ", false, 0);
+        const std::vector<std::u32string> tokens = split(line, U' ', false);
         Instruction instruction = OrvaneVM::BLANK;
-        if (!helpers.string_to_instruction(tokens[0], instruction)) {
+        if (!string_to_instruction(tokens[0], instruction)) {
             errors.push_back("Error: Invalid instruction at line " + std::to_string(number) +
                              ": {" + utf8(line) + "}");
-        } else if (!helpers.instruction_to_executable_step(instruction, tokens, step)) {
+        } else if (!to_step(instruction, tokens, step)) {
             errors.push_back("Error: Invalid arguments at line " + std::to_string(number) + ": {" +
                              utf8(line) + "}");
         } else {
@@ -403,14 +442,13 @@ TEST(Parser, AgreesWithTheLineHelpers) {
     for (const OperandCase &c : operand_cases()) {
         sources.push_back("SET " + c.token + " " + c.token + "\nSWP " + c.token + " /0");
     }
-    OrvaneVirtualMachine helpers;
     for (const std::string &source : sources) {
         Lines expected_errors;
         std::vector<StepFields> expected_steps;
-        reference_parse(helpers, text(source), expected_errors, expected_steps);
+        reference_parse(text(source), expected_errors, expected_steps);
 
-        OrvaneVirtualMachine vm;
-        EXPECT_EQ(lines(vm.parse_source_code(text(source))), expected_errors) << shown(source);
+        Machine vm;
+        EXPECT_EQ(parse(vm, text(source)), expected_errors) << shown(source);
         std::vector<StepFields> steps = program_fields(vm);
         ASSERT_EQ(steps.size(), expected_steps.size()) << shown(source);
         for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -423,17 +461,17 @@ TEST(Parser, AgreesWithTheLineHelpers) {
 }
 
 TEST(Parser, ReplacesTheProgramAndLeavesTheRegisters) {
-    OrvaneVirtualMachine vm;
-    ASSERT_EQ(utf8(vm.set_registers(3, packed({5, 6, 7}))), "");
-    EXPECT_TRUE(lines(vm.parse_source_code(text("SKIP\nSKIP\nSKIP"))).empty());
+    Machine vm;
+    ASSERT_EQ(set_registers(vm, 3, {5, 6, 7}), "");
+    EXPECT_TRUE(parse(vm, text("SKIP\nSKIP\nSKIP")).empty());
     EXPECT_EQ(vm.get_program_size(), 3);
 
     // Every line rejected: nothing of the old program survives.
-    EXPECT_EQ(lines(vm.parse_source_code(text("HALT"))).size(), 1u);
+    EXPECT_EQ(parse(vm, text("HALT")).size(), 1u);
     EXPECT_EQ(vm.get_program_size(), 0);
 
-    EXPECT_TRUE(lines(vm.parse_source_code(text("SKIP"))).empty());
-    EXPECT_TRUE(lines(vm.parse_source_code(text(""))).empty());
+    EXPECT_TRUE(parse(vm, text("SKIP")).empty());
+    EXPECT_TRUE(parse(vm, text("")).empty());
     EXPECT_EQ(program_fields(vm).size(), 1u);
     EXPECT_EQ(program_fields(vm)[0][0], OrvaneVM::BLANK);
 
@@ -441,54 +479,76 @@ TEST(Parser, ReplacesTheProgramAndLeavesTheRegisters) {
     EXPECT_EQ(vm.get_program_counter(), 5);
 }
 
-TEST(Parser, LeavesTheCallersTextAlone) {
-    OrvaneVirtualMachine vm;
-    const godot::String source = text("skip\n  clr /1 ");
-    const godot::String copy = source;
-    vm.parse_source_code(copy);
-    EXPECT_EQ(utf8(source), "skip\n  clr /1 ");
-    EXPECT_EQ(utf8(copy), "skip\n  clr /1 ");
+// A case mapping that runs out of memory, and so must end the parse as a program too large does.
+class FailingCaseMapping final : public OrvaneVM::core::CaseMapping {
+public:
+    bool to_upper(std::u32string_view, OrvaneVM::core::TextBuffer &) const override {
+        return false;
+    }
+};
+
+TEST(Parser, MemoryForUpperCaseThatCannotBeHadEndsTheParse) {
+    // Line 2's mnemonic holds a letter beyond ASCII, so the parser asks the mapping for it; line 3
+    // quotes one. Either failure leaves only the memory line and an empty program.
+    for (const std::string source : {"SKIP\n\xC5\xBFKIP\nSKIP", "HALT\nSKIP \xC3\xA9\nSKIP"}) {
+        Machine vm;
+        ASSERT_EQ(set_registers(vm, 2, {1, 2}), "");
+        const FailingCaseMapping failing;
+        LineList errors;
+        EXPECT_FALSE(vm.parse_source_code(text(source), errors, failing)) << shown(source);
+        EXPECT_EQ(errors.lines, Lines{"Error: Not enough memory for a program of 3 lines"})
+            << shown(source);
+        EXPECT_EQ(vm.get_program_size(), 0) << shown(source);
+        EXPECT_EQ(values(vm.get_registers()), (Registers{1, 2})) << shown(source);
+    }
+}
+
+TEST(Parser, AsciiCaseMappingLeavesOtherLettersAlone) {
+    Machine vm;
+    const OrvaneVM::core::AsciiCaseMapping ascii;
+    LineList errors;
+    EXPECT_TRUE(vm.parse_source_code(text("skip\n\xC5\xBFkip \xC3\xA9"), errors, ascii));
+    EXPECT_EQ(errors.lines, Lines{"Error: Invalid instruction at line 2: {\xC5\xBFKIP \xC3\xA9}"});
+    EXPECT_EQ(vm.get_program_size(), 1);
 }
 
 // ---- instruction_to_executable_step
 
 TEST(StepBuilder, FillsOperandsInOrderAndZeroesTheRest) {
-    OrvaneVirtualMachine vm;
     ExecutableStep step;
     step.operand_a = 11;
     step.operand_b = 22;
     step.operand_c = 33;
     step.line_number = 44;
-    ASSERT_TRUE(vm.instruction_to_executable_step(OrvaneVM::CLR, {"CLR", "/4"}, step));
+    ASSERT_TRUE(to_step(OrvaneVM::CLR, {U"CLR", U"/4"}, step));
     EXPECT_EQ(fields(step), (StepFields{2, 4, 0, 0, 44}));  // line_number is the caller's
 
-    ASSERT_TRUE(vm.instruction_to_executable_step(OrvaneVM::SKIP, {"SKIP"}, step));
+    ASSERT_TRUE(to_step(OrvaneVM::SKIP, {U"SKIP"}, step));
     EXPECT_EQ(fields(step), (StepFields{9, 0, 0, 0, 44}));
 
-    ASSERT_TRUE(vm.instruction_to_executable_step(OrvaneVM::SET, {"SET", "7", "/2"}, step));
+    ASSERT_TRUE(to_step(OrvaneVM::SET, {U"SET", U"7", U"/2"}, step));
     EXPECT_EQ(fields(step), (StepFields{1, 7, 2, 0, 44}));
 }
 
 TEST(StepBuilder, FailureStoresTheInstructionOnly) {
     struct Case {
         Instruction instruction;
-        godot::PackedStringArray tokens;
+        std::vector<std::u32string> tokens;
     };
     const std::vector<Case> cases = {
-        {OrvaneVM::SKIP, {"SKIP", "/1"}},
-        {OrvaneVM::ADD, {"ADD", "/1", "/2"}},
-        {OrvaneVM::ADD, {"ADD", "/1", "/2", "/3", "/4"}},
-        {OrvaneVM::ADD, {"ADD", "X", "/2", "/3"}},
+        {OrvaneVM::SKIP, {U"SKIP", U"/1"}},
+        {OrvaneVM::ADD, {U"ADD", U"/1", U"/2"}},
+        {OrvaneVM::ADD, {U"ADD", U"/1", U"/2", U"/3", U"/4"}},
+        {OrvaneVM::ADD, {U"ADD", U"X", U"/2", U"/3"}},
         // The first operands parse; the step must still keep its old operand fields.
-        {OrvaneVM::ADD, {"ADD", "/1", "/2", "3"}},
-        {OrvaneVM::SET, {"SET", "/2", "7"}},
-        {OrvaneVM::SET, {"SET", "7", "8"}},
-        {OrvaneVM::JMP, {"JMP", "/3"}},
-        {OrvaneVM::CLR, {"CLR"}},
-        {static_cast<Instruction>(16), {"X"}},
-        {static_cast<Instruction>(-1), {"X"}},
+        {OrvaneVM::ADD, {U"ADD", U"/1", U"/2", U"3"}},
+        {OrvaneVM::SET, {U"SET", U"/2", U"7"}},
+        {OrvaneVM::SET, {U"SET", U"7", U"8"}},
+        {OrvaneVM::JMP, {U"JMP", U"/3"}},
+        {OrvaneVM::CLR, {U"CLR"}},
+        {static_cast<Instruction>(16), {U"X"}},
+        {static_cast<Instruction>(-1), {U"X"}},
     };
-    OrvaneVirtualMachine vm;
     for (const Case &c : cases) {
         ExecutableStep step;
         step.instruction = OrvaneVM::ZERO;
@@ -496,7 +556,7 @@ TEST(StepBuilder, FailureStoresTheInstructionOnly) {
         step.operand_b = 22;
         step.operand_c = 33;
         step.line_number = 44;
-        EXPECT_FALSE(vm.instruction_to_executable_step(c.instruction, c.tokens, step))
+        EXPECT_FALSE(to_step(c.instruction, c.tokens, step))
             << "code " << static_cast<int32_t>(c.instruction) << ", " << c.tokens.size()
             << " tokens";
         EXPECT_EQ(fields(step), (StepFields{static_cast<int32_t>(c.instruction), 11, 22, 33, 44}))

@@ -1,0 +1,167 @@
+// Helpers for tests of the machine core: UTF-8 in and out, the parser's error lines as a list, a
+// case mapping for a few letters beyond ASCII, and the machine's state as plain data.
+#pragma once
+
+#include "orvane_vm_core/machine.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane_test {
+
+using OrvaneVM::core::Machine;
+using OrvaneVM::core::MessageText;
+using Registers = std::vector<int32_t>;
+using Lines = std::vector<std::string>;
+// instruction, operand_a, operand_b, operand_c, line_number
+using StepFields = std::array<int32_t, 5>;
+
+// UTF-8 bytes as code points; each invalid sequence reads as U+FFFD, NUL bytes are kept.
+inline std::u32string text(std::string_view utf8) {
+    std::u32string result;
+    result.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? lead & 0x1Fu
+                        : length == 3 ? lead & 0x0Fu
+                                      : lead & 0x07u;
+        bool valid = length != 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0u) == 0x80u;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        valid = valid && !(length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) &&
+                !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
+        if (!valid) {
+            result.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        result.push_back(code);
+        i += length;
+    }
+    return result;
+}
+
+// Code points as UTF-8 bytes (a code point that has no encoding is written as U+FFFD).
+inline std::string utf8(std::u32string_view text) {
+    std::string bytes;
+    for (char32_t code : text) {
+        if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            bytes.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            bytes.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            bytes.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return bytes;
+}
+
+inline std::string utf8(const MessageText &message) {
+    return std::string(message.view());
+}
+
+// Upper case as a full mapping gives it for ASCII and a few letters beyond it, among them two that
+// map into ASCII (long s to S, dotless i to I).
+class TestCaseMapping final : public OrvaneVM::core::CaseMapping {
+public:
+    static char32_t upper(char32_t c) {
+        if (c >= U'a' && c <= U'z') {
+            return c - (U'a' - U'A');
+        }
+        switch (c) {
+            case U'\u017F':  // LATIN SMALL LETTER LONG S
+                return U'S';
+            case U'\u0131':  // LATIN SMALL LETTER DOTLESS I
+                return U'I';
+            case U'\u00E9':  // e with acute
+                return U'\u00C9';
+            case U'\u00E0':  // a with grave
+                return U'\u00C0';
+            case U'\u03B1':  // GREEK SMALL LETTER ALPHA
+                return U'\u0391';
+            default:
+                return c;
+        }
+    }
+    bool to_upper(std::u32string_view in, OrvaneVM::core::TextBuffer &out) const override {
+        out.clear();
+        if (!out.reserve(in.size())) {
+            return false;
+        }
+        for (const char32_t c : in) {
+            out.push_back(upper(c));
+        }
+        return true;
+    }
+};
+
+inline std::u32string upper(std::u32string_view in) {
+    std::u32string out;
+    for (const char32_t c : in) {
+        out.push_back(TestCaseMapping::upper(c));
+    }
+    return out;
+}
+
+// The error lines, as UTF-8.
+class LineList final : public OrvaneVM::core::ErrorLineSink {
+public:
+    void append(std::u32string_view line) override { lines.push_back(utf8(line)); }
+    void clear() override { lines.clear(); }
+    Lines lines;
+};
+
+inline Lines parse(Machine &machine, std::u32string_view source) {
+    static const TestCaseMapping case_mapping;
+    LineList errors;
+    machine.parse_source_code(source, errors, case_mapping);
+    return errors.lines;
+}
+
+inline std::string set_registers(Machine &machine, int32_t size, const Registers &values) {
+    return utf8(machine.set_registers(size, values.data(), values.size()));
+}
+
+inline Registers values(const OrvaneVM::core::RegisterFile &registers) {
+    return Registers(registers.data(), registers.data() + registers.size());
+}
+
+inline StepFields fields(const OrvaneVM::ExecutableStep &step) {
+    return {static_cast<int32_t>(step.instruction), step.operand_a, step.operand_b, step.operand_c,
+            step.line_number};
+}
+
+inline std::vector<StepFields> program_fields(const Machine &machine) {
+    std::vector<StepFields> result;
+    for (const OrvaneVM::ExecutableStep &step : machine.program()) {
+        result.push_back(fields(step));
+    }
+    return result;
+}
+
+}  // namespace orvane_test
