@@ -1,4 +1,5 @@
 // Variant, Array and String formatting.
+#include <godot_cpp/classes/object.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "layer_engine.hpp"
 #include "value_printers.hpp"
 
 using godot::Array;
@@ -19,7 +21,11 @@ using godot::Variant;
 
 namespace {
 
-TEST(Variant, TypeCodesAreTheEngines) {
+class VariantTest : public orvane_binding_test::LayerTest {};
+class ArrayTest : public orvane_binding_test::LayerTest {};
+class StringFormat : public orvane_binding_test::LayerTest {};
+
+TEST_F(VariantTest, TypeCodesAreTheEngines) {
     EXPECT_EQ(Variant::NIL, 0);
     EXPECT_EQ(Variant::STRING_NAME, 21);
     EXPECT_EQ(Variant::OBJECT, 24);
@@ -29,7 +35,6 @@ TEST(Variant, TypeCodesAreTheEngines) {
     EXPECT_EQ(Variant::PACKED_VECTOR4_ARRAY, 38);
     EXPECT_EQ(Variant::VARIANT_MAX, 39);
 
-    int object = 0;
     struct Case {
         Variant value;
         int type;
@@ -48,8 +53,7 @@ TEST(Variant, TypeCodesAreTheEngines) {
         {Variant("x"), 4},
         {Variant(U"x"), 4},
         {Variant(StringName("x")), 21},
-        {Variant::from_engine_object(&object), 24},
-        {Variant::from_engine_object(nullptr), 24},
+        {Variant(static_cast<const godot::Object *>(nullptr)), 24},
         {Variant(Array()), 28},
         {Variant(PackedInt32Array{1}), 30},
         {Variant(PackedStringArray{"a"}), 34},
@@ -58,11 +62,9 @@ TEST(Variant, TypeCodesAreTheEngines) {
         EXPECT_EQ(static_cast<int>(c.value.get_type()), c.type)
             << c.value.stringify().utf8().get_data();
     }
-    EXPECT_EQ(Variant::from_engine_object(&object).get_engine_object(), &object);
-    EXPECT_EQ(Variant(5).get_engine_object(), nullptr);
 }
 
-TEST(Variant, IntegerConversionsKeepTheLowBits) {
+TEST_F(VariantTest, IntegerConversionsKeepTheLowBits) {
     struct Case {
         int64_t value;
         int32_t as_int32;
@@ -96,7 +98,7 @@ TEST(Variant, IntegerConversionsKeepTheLowBits) {
     EXPECT_FALSE(static_cast<bool>(Variant("")));
 }
 
-TEST(Variant, ValueConversions) {
+TEST_F(VariantTest, ValueConversions) {
     const Variant text("abc");
     const String as_string = text;
     const StringName as_name = text;
@@ -116,7 +118,7 @@ TEST(Variant, ValueConversions) {
     EXPECT_TRUE(none.is_empty());
 }
 
-TEST(Variant, Stringify) {
+TEST_F(VariantTest, Stringify) {
     struct Case {
         Variant value;
         const char *text;
@@ -137,14 +139,14 @@ TEST(Variant, Stringify) {
         {Variant(Array::make("a", StringName("b"), Array())), "[\"a\", &\"b\", []]"},
         {Variant(PackedInt32Array{-1, 2}), "[-1, 2]"},
         {Variant(PackedStringArray{"x"}), "[\"x\"]"},
-        {Variant::from_engine_object(nullptr), "<Object#null>"},
+        {Variant(static_cast<const godot::Object *>(nullptr)), "<Object#null>"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.value.stringify(), String(c.text));
     }
 }
 
-TEST(Variant, ArrayThatHoldsItselfIsWrittenWithoutEndlessNesting) {
+TEST_F(VariantTest, ArrayThatHoldsItselfIsWrittenWithoutEndlessNesting) {
     Array looped;
     looped.append(1);
     looped.append(looped);  // arrays share their contents: the array now holds itself
@@ -155,7 +157,7 @@ TEST(Variant, ArrayThatHoldsItselfIsWrittenWithoutEndlessNesting) {
     looped.clear();  // breaks the cycle, which reference counting cannot free
 }
 
-TEST(Variant, EqualityAndCopies) {
+TEST_F(VariantTest, EqualityAndCopies) {
     EXPECT_TRUE(Variant(1) == Variant(1.0));
     EXPECT_TRUE(Variant("a") == Variant(StringName("a")));
     EXPECT_FALSE(Variant(1) == Variant("1"));
@@ -173,7 +175,7 @@ TEST(Variant, EqualityAndCopies) {
     EXPECT_EQ(String(a), String("text"));
 }
 
-TEST(Variant, ConversionRules) {
+TEST_F(VariantTest, ConversionRules) {
     using V = Variant;
     struct Case {
         V::Type from, to;
@@ -215,7 +217,7 @@ TEST(Variant, ConversionRules) {
     EXPECT_EQ(V::get_type_name(V::PACKED_VECTOR4_ARRAY), String("PackedVector4Array"));
 }
 
-TEST(Array, CopiesShareTheirContents) {
+TEST_F(ArrayTest, CopiesShareTheirContents) {
     Array a = Array::make(1, "x");
     Array b = a;
     b.push_back(2.5);
@@ -230,12 +232,13 @@ TEST(Array, CopiesShareTheirContents) {
     EXPECT_EQ(a.resize(5), 0);
     EXPECT_EQ(a[4].get_type(), Variant::NIL);
     EXPECT_THROW((void)a[5], std::out_of_range);
+    orvane_binding_test::take_errors();
     EXPECT_EQ(Array(PackedStringArray{"p", "q"}), Array::make("p", "q"));
     a.append_array(a);
     EXPECT_EQ(a.size(), 10);
 }
 
-TEST(StringFormat, GdscriptStyle) {
+TEST_F(StringFormat, GdscriptStyle) {
     struct Case {
         const char *format;
         Array values;
@@ -266,7 +269,7 @@ TEST(StringFormat, GdscriptStyle) {
     }
 }
 
-TEST(StringFormat, SingleValueForms) {
+TEST_F(StringFormat, SingleValueForms) {
     EXPECT_EQ(String("Type: %d") % Variant(int64_t(2)),
               String("Type: 2"));  // the value, not <null>
     EXPECT_EQ(String("%s|%s") % Variant(Array::make(1, "a")), String("1|a"));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "layer_engine.hpp"
 #include "orvane_terrain_engine.hpp"
 #include "orvane_virtual_machine.hpp"
 
@@ -21,25 +22,54 @@ namespace {
 
 using godot::Variant;
 
-// No engine is connected in this executable: every class is a plain C++ object.
-TEST(PlainObjects, MachineLivesWithoutAnEngine) {
-    OrvaneVM::OrvaneVirtualMachine vm;
-    EXPECT_EQ(vm._owner, nullptr);
-    EXPECT_EQ(vm.get_program_size(), 0);
-    EXPECT_EQ(vm.run_step(), godot::String("No program is compiled to run."));
-}
+// The classes this executable's in-process library registers at the scene level.
+void register_classes();
+const bool scene_classes_set = [] {
+    orvane_binding_test::set_scene_initializer(&register_classes);
+    return true;
+}();
 
-TEST(PlainObjects, MemnewAndMemdeleteWithoutAnEngine) {
+class Objects : public orvane_binding_test::LayerTest {};
+
+TEST_F(Objects, MemnewMakesAnEngineObject) {
     OrvaneVM::OrvaneVirtualMachine *vm = memnew(OrvaneVM::OrvaneVirtualMachine);
-    EXPECT_EQ(vm->_owner, nullptr);
+    ASSERT_NE(vm->_owner, nullptr);
+    EXPECT_EQ(vm->get_program_size(), 0);
+    EXPECT_EQ(vm->run_step(), godot::String("No program is compiled to run."));
     EXPECT_EQ(vm->set_registers(2, godot::PackedInt32Array()), godot::String());
     memdelete(vm);
     OrvaneTerrain::OrvaneTerrainEngine *terrain = memnew(OrvaneTerrain::OrvaneTerrainEngine);
-    EXPECT_EQ(terrain->_owner, nullptr);
+    EXPECT_NE(terrain->_owner, nullptr);
     memdelete(terrain);
 }
 
-TEST(PlainObjects, ClassNamesAndParents) {
+// Both call paths through the engine: arguments and results are engine values in the slots.
+TEST_F(Objects, EngineCallsReachTheBoundMethods) {
+    orvane::engine::Engine &engine = orvane_binding_test::engine();
+    std::string error;
+    const orvane::engine::Instance vm = engine.create("OrvaneVirtualMachine", &error);
+    ASSERT_TRUE(vm) << error;
+
+    const auto set =
+        engine.ptrcall_as<std::string>(vm, "set_registers", 3, std::vector<int32_t>{0, 5, 7});
+    ASSERT_TRUE(set.ok()) << set.error;
+    EXPECT_EQ(set.value, "");
+    const auto parsed =
+        engine.ptrcall_as<std::vector<std::string>>(vm, "parse_source_code", "add /1 /2 /1\nhalt");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.value,
+              (std::vector<std::string>{"Error: Invalid instruction at line 2: {HALT}"}));
+    const orvane::engine::CallResult step = engine.call(vm, "run_step");
+    ASSERT_TRUE(step.ok()) << step.message;
+    EXPECT_EQ(step.value.as_string(), "");
+    const auto registers = engine.ptrcall_as<std::vector<int32_t>>(vm, "get_registers");
+    ASSERT_TRUE(registers.ok()) << registers.error;
+    EXPECT_EQ(registers.value, (std::vector<int32_t>{1, 12, 7}));
+    const orvane::engine::CallResult counter = engine.call(vm, "get_program_counter");
+    EXPECT_EQ(counter.value.as_int(), 1);
+}
+
+TEST_F(Objects, ClassNamesAndParents) {
     EXPECT_EQ(OrvaneVM::OrvaneVirtualMachine::get_class_static(), "OrvaneVirtualMachine");
     EXPECT_EQ(OrvaneVM::OrvaneVirtualMachine::get_parent_class_static(), "RefCounted");
     EXPECT_EQ(OrvaneTerrain::OrvaneTerrainEngine::get_class_static(), "OrvaneTerrainEngine");
@@ -55,7 +85,8 @@ void PrintTo(const NarrowingCase &c, std::ostream *os) {
     *os << c.slot;
 }
 
-class Int32Narrowing : public ::testing::TestWithParam<NarrowingCase> {};
+class Int32Narrowing : public orvane_binding_test::LayerTest,
+                       public ::testing::WithParamInterface<NarrowingCase> {};
 
 TEST_P(Int32Narrowing, BothCallPathsKeepTheLow32Bits) {
     const NarrowingCase &c = GetParam();
@@ -70,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NarrowingCase{-1, -1}, NarrowingCase{-2147483649, INT32_MAX},
                       NarrowingCase{INT64_MIN, 0}, NarrowingCase{INT64_MAX, -1}));
 
-TEST(Widening, ResultsAreSignExtendedOrKeepTheirBits) {
+TEST_F(Objects, WideningResultsAreSignExtendedOrKeepTheirBits) {
     int64_t slot = 0;
     godot::PtrToArg<int32_t>::encode(-1, &slot);
     EXPECT_EQ(slot, -1);
@@ -84,6 +115,8 @@ TEST(Widening, ResultsAreSignExtendedOrKeepTheirBits) {
     EXPECT_EQ(godot::internal::truncate_integer<uint8_t>(-1), 255);
     EXPECT_EQ(godot::internal::truncate_integer<int16_t>(32768), -32768);
 }
+
+}  // namespace
 
 // A class of its own for the call path: records whether its method ran.
 class Recorder : public godot::RefCounted {
@@ -105,6 +138,14 @@ public:
     }
 };
 
+namespace {
+
+void register_classes() {
+    GDREGISTER_CLASS(OrvaneVM::OrvaneVirtualMachine);
+    GDREGISTER_CLASS(OrvaneTerrain::OrvaneTerrainEngine);
+    GDREGISTER_CLASS(Recorder);
+}
+
 struct CallCase {
     const char *name;
     std::vector<Variant> arguments;
@@ -118,7 +159,8 @@ void PrintTo(const CallCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-class DynamicCall : public ::testing::TestWithParam<CallCase> {};
+class DynamicCall : public orvane_binding_test::LayerTest,
+                    public ::testing::WithParamInterface<CallCase> {};
 
 TEST_P(DynamicCall, RefusedCallsDoNotRunTheMethod) {
     const CallCase &c = GetParam();
@@ -180,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param_info.param.name);
     });
 
-TEST(DynamicCall, DefaultValueReachesTheMethod) {
+TEST_F(DynamicCall, DefaultValueReachesTheMethod) {
     std::unique_ptr<godot::MethodBind> bind(godot::create_method_bind(&Recorder::record));
     bind->set_default_arguments({Variant("fallback")});
     const Variant count(int64_t(4294967297));
@@ -193,7 +235,7 @@ TEST(DynamicCall, DefaultValueReachesTheMethod) {
     EXPECT_EQ(recorder.last_text, godot::String("fallback"));
 }
 
-TEST(DynamicCall, NullInstanceIsRefused) {
+TEST_F(DynamicCall, NullInstanceIsRefused) {
     std::unique_ptr<godot::MethodBind> bind(godot::create_method_bind(&Recorder::record));
     const Variant count(int64_t(1));
     const Variant text("x");
@@ -203,7 +245,7 @@ TEST(DynamicCall, NullInstanceIsRefused) {
     EXPECT_EQ(error.error, GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
 }
 
-TEST(DocData, TheFirstRegistrationIsKept) {
+TEST_F(Objects, DocDataTheFirstRegistrationIsKept) {
     const godot::internal::DocData *docs = godot::internal::get_registered_doc_data();
     ASSERT_NE(docs, nullptr);
     EXPECT_STREQ(docs->hash, "-3606861580427548082");
