@@ -5,20 +5,23 @@
 // database of what they register, creates instances of registered classes and calls their methods,
 // both as dynamic calls with Variant arguments and as typed pointer calls.
 //
-// Engine values (String, StringName, Variant, Array, Dictionary, the packed arrays, objects) are the
-// stand-in's own, with layouts private to it; an extension sees opaque storage of the engine's
+// Engine values (String, StringName, Variant, Array, Dictionary, the packed arrays, objects) are
+// the stand-in's own, with layouts private to it; an extension sees opaque storage of the engine's
 // sizes and reaches values only through interface functions and the function pointers it looks
-// up by name and hash, as in the engine. Callers of this header see values as orvane::engine::Value.
-// Pointer-call slots: INT -> int64_t, FLOAT -> double, BOOL -> one byte, OBJECT -> an object
-// pointer, other builtins -> the engine value itself, "any value" -> an engine Variant.
+// up by name and hash, as in the engine. Callers of this header see values as
+// orvane::engine::Value. Pointer-call slots: INT -> int64_t, FLOAT -> double, BOOL -> one byte,
+// OBJECT -> an object pointer, other builtins -> the engine value itself, "any value" -> an engine
+// Variant.
 //
 // Nothing here throws or aborts on bad input: every failure is a message (a returned error text, or
 // a line in error_lines() when an extension misuses the interface).
 //
-// Threads: an Engine and everything it hands out is used from one thread at a time. Interface
+// Threads: an Engine and everything it hands out is used from one thread at a time; several
+// Engines may live at once, on different threads (what they share is locked). Interface
 // functions that carry no object or library argument (print, print_error, get_godot_version,
 // mem_*, editor help) act on the Engine that is calling into the extension at that moment, or,
-// outside such a call, on the most recently created Engine that is still alive.
+// outside such a call, on the most recently created Engine that is still alive (with none, on
+// the standard streams).
 #pragma once
 
 #include <gdextension_interface.h>
@@ -143,10 +146,12 @@ struct ClassInfo {
     const MethodInfo *find_method(const std::string &p_name) const;
 };
 
-// A reference to an engine object (an instance of a registered class). Copying takes another
-// reference, destroying drops one; when the last reference goes the instance is freed (the
-// extension's free_instance_func, then its instance bindings' free callbacks, then the engine
-// object). A default-constructed Instance is null.
+// A handle on an engine object (an instance of a registered class, or a plain Object /
+// RefCounted), counted as the engine counts: a handle on a RefCounted object holds one engine
+// reference (as a Ref does; copies take another), and the object is freed when its last reference
+// goes, whoever holds it (handles, Values, the extension's own Refs). A plain Object is freed with
+// its last handle. Freeing runs the extension's free_instance_func, then its instance bindings'
+// free callbacks. A default-constructed Instance is null.
 class Instance {
 public:
     Instance() = default;
@@ -156,32 +161,40 @@ public:
     Instance &operator=(Instance &&p_other) noexcept;
     ~Instance();
 
-    bool is_null() const { return object_ == nullptr; }
-    explicit operator bool() const { return object_ != nullptr; }
+    bool is_null() const { return id_ == 0; }
+    explicit operator bool() const { return id_ != 0; }
 
-    // True while the extension instance exists. False for a null handle, and after the instance
-    // was freed behind the handle's back (its class unregistered, object_destroy, engine gone).
+    // True while the object exists. False for a null handle, and after the object was freed
+    // behind the handle's back (its class unregistered, object_destroy, unload, engine gone).
     bool is_alive() const;
     // The class the object reports: the extension class set by object_set_instance, or the
-    // engine class it was constructed as. Empty for a null handle.
+    // engine class it was constructed as (the last one seen once it is gone). Empty when null.
     std::string get_class() const;
     // True when the object's class is p_class or inherits from it (e.g. "RefCounted", "Object").
     bool is_class(const std::string &p_class) const;
     bool is_ref_counted() const { return is_class("RefCounted"); }
-    // Number of Instance handles that refer to the object.
+    // The engine's reference count of a RefCounted object; the number of handles of another
+    // object; 0 when null or gone.
     uint32_t reference_count() const;
+    // The object's instance id (0 when null).
+    uint64_t instance_id() const { return id_; }
 
-    // The engine object pointer, as extensions see it (nullptr for a null handle).
+    // The engine object pointer, as extensions see it (nullptr when null or gone).
     GDExtensionObjectPtr object_ptr() const;
-    // The extension's instance pointer (the one given to object_set_instance).
+    // The extension's instance pointer (the one given to object_set_instance), or nullptr.
     GDExtensionClassInstancePtr instance_ptr() const;
-    // An OBJECT value holding the engine object pointer (it takes no reference).
+    // An OBJECT value referring to the object (a RefCounted one is referenced while it does).
     Value to_value() const;
 
 private:
     friend class Engine;
     explicit Instance(EngineObject *p_object);  // takes one reference
-    EngineObject *object_ = nullptr;
+    EngineObject *live() const;                 // the object while its id is alive, or nullptr
+    void release();
+
+    EngineObject *object_ = nullptr;  // meaningful only while id_ is alive
+    uint64_t id_ = 0;
+    std::string class_name_;
 };
 
 // Result of a dynamic or typed call.
@@ -272,6 +285,12 @@ public:
     LoadResult open(const std::string &p_gdextension_path);
     // open(), then brings levels 0 to 2 up (3 as well when acting as the editor).
     LoadResult load(const std::string &p_gdextension_path);
+    // Opens a library whose code is already linked into the caller: makes a library token, calls
+    // p_entry(get_proc_address, token, &init) as open() calls the entry symbol, and returns its
+    // Extension (no level brought up yet). unload() takes the levels down and forgets the token
+    // without closing anything. p_name stands for the library in messages and library_path().
+    LoadResult open_in_process(const std::string &p_name,
+                               GDExtensionInitializationFunction p_entry);
     // Takes the extension's levels down in reverse, frees what is left of its objects, drops
     // classes it failed to unregister (with an error line), then closes the library.
     void unload(Extension *p_extension);
@@ -365,6 +384,10 @@ private:
     static std::enable_if_t<std::is_arithmetic_v<T>, Value> to_argument(const T &p_value) {
         return Value(p_value);
     }
+
+    LoadResult start(std::unique_ptr<Extension::Impl> p_impl,
+                     GDExtensionInitializationFunction p_entry);
+    LoadResult bring_up(LoadResult p_result);
 
     std::unique_ptr<Impl> impl_;
 };

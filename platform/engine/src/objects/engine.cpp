@@ -1,0 +1,549 @@
+// The Engine and Extension API: versions, loading through .gdextension files (and in-process
+// entries), initialisation levels, the class database, creating instances, captured output.
+#include "../host.hpp"
+#include "gdextension_config.hpp"
+#include "object_functions.hpp"
+#include "state.hpp"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace orvane {
+namespace engine {
+
+using objects::ActiveScope;
+
+// --- Version ---
+
+std::string Version::to_string() const {
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+bool Version::parse(const std::string &p_text, Version *r_version) {
+    uint32_t parts[3] = {0, 0, 0};
+    size_t count = 0;
+    size_t position = 0;
+    while (true) {
+        if (count == 3 || position >= p_text.size() ||
+            !std::isdigit(static_cast<unsigned char>(p_text[position]))) {
+            return false;
+        }
+        uint64_t value = 0;
+        while (position < p_text.size() &&
+               std::isdigit(static_cast<unsigned char>(p_text[position]))) {
+            value = value * 10 + static_cast<uint64_t>(p_text[position] - '0');
+            if (value > UINT32_MAX) {
+                return false;
+            }
+            ++position;
+        }
+        parts[count++] = static_cast<uint32_t>(value);
+        if (position == p_text.size()) {
+            break;
+        }
+        if (p_text[position] != '.') {
+            return false;
+        }
+        ++position;
+    }
+    r_version->major = parts[0];
+    r_version->minor = parts[1];
+    r_version->patch = parts[2];
+    return true;
+}
+
+LibraryTarget default_library_target() {
+#ifdef ORVANE_ENGINE_DEBUG_BUILD
+    return LibraryTarget::Debug;
+#else
+    return LibraryTarget::Release;
+#endif
+}
+
+const MethodInfo *ClassInfo::find_method(const std::string &p_name) const {
+    for (const auto &method : methods) {
+        if (method.name == p_name) {
+            return &method;
+        }
+    }
+    return nullptr;
+}
+
+// --- Engine::Impl ---
+
+ClassEntry *Engine::Impl::find_entry(const std::string &p_class) {
+    auto found = classes.find(p_class);
+    return found == classes.end() ? nullptr : &found->second;
+}
+
+const MethodInfo *Engine::Impl::find_method(const std::string &p_class,
+                                            const std::string &p_method) const {
+    std::string name = p_class;
+    for (size_t depth = 0; depth <= classes.size(); ++depth) {  // bounded walk up the chain
+        auto found = classes.find(name);
+        if (found == classes.end()) {
+            return nullptr;
+        }
+        if (const MethodInfo *method = found->second.info.find_method(p_method)) {
+            return method;
+        }
+        name = found->second.info.parent;
+    }
+    return nullptr;
+}
+
+bool Engine::Impl::is_parent_class(const std::string &p_class,
+                                   const std::string &p_ancestor) const {
+    std::string name = p_class;
+    for (size_t depth = 0; depth <= classes.size(); ++depth) {
+        if (name == p_ancestor) {
+            return true;
+        }
+        auto found = classes.find(name);
+        if (found == classes.end()) {
+            return false;
+        }
+        name = found->second.info.parent;
+    }
+    return false;
+}
+
+void Engine::Impl::release_objects_of(Extension::Impl *p_owner) {
+    std::vector<EngineObject *> affected;
+    for (EngineObject *object : objects::objects_of(this)) {
+        bool belongs = object->instance_owner == p_owner;
+        for (const auto &binding : object->bindings) {
+            belongs = belongs || binding.token == p_owner;
+        }
+        if (belongs) {
+            affected.push_back(object);
+        }
+    }
+    if (!affected.empty()) {
+        error(std::to_string(affected.size()) + " object(s) of '" + p_owner->library_path +
+              "' were still alive at unload; freeing them.");
+    }
+    for (EngineObject *object : affected) {
+        // Freeing one may free others (an instance holding Refs): look each one up again.
+        if (objects::find_object_by_id(object->id) == object) {
+            objects::destroy_object(object);
+        }
+    }
+}
+
+void Engine::Impl::remove_class(const std::string &p_class) {
+    std::vector<EngineObject *> alive;
+    for (EngineObject *object : objects::objects_of(this)) {
+        if (object->has_instance && object->class_name == p_class) {
+            alive.push_back(object);
+        }
+    }
+    if (!alive.empty()) {
+        error("Class '" + p_class + "' was unregistered while " + std::to_string(alive.size()) +
+              " instance(s) of it were alive; freeing them.");
+    }
+    for (EngineObject *object : alive) {
+        if (objects::find_object_by_id(object->id) == object) {
+            objects::destroy_object(object);
+        }
+    }
+    classes.erase(p_class);
+    extension_class_order.erase(
+        std::remove(extension_class_order.begin(), extension_class_order.end(), p_class),
+        extension_class_order.end());
+}
+
+// --- Engine ---
+
+Engine::Engine(EngineOptions p_options) : impl_(new Impl()) {
+    impl_->self = this;
+    impl_->options = std::move(p_options);
+    impl_->version_string =
+        "Godot Engine v" + impl_->options.version.to_string() + ".stable.orvane_engine";
+    ClassEntry object;
+    object.info.name = "Object";
+    impl_->classes.emplace("Object", std::move(object));
+    ClassEntry ref_counted;
+    ref_counted.info.name = "RefCounted";
+    ref_counted.info.parent = "Object";
+    impl_->classes.emplace("RefCounted", std::move(ref_counted));
+    objects::register_engine(impl_.get());
+}
+
+Engine::~Engine() {
+    while (!impl_->extensions.empty()) {
+        unload(impl_->extensions.back());
+    }
+    // What is left are plain engine objects.
+    for (EngineObject *object : objects::objects_of(impl_.get())) {
+        if (objects::find_object_by_id(object->id) == object) {
+            objects::destroy_object(object);
+        }
+    }
+    objects::unregister_engine(impl_.get());
+}
+
+const EngineOptions &Engine::options() const {
+    return impl_->options;
+}
+
+namespace {
+
+std::string errors_since(const std::vector<std::string> &p_errors, size_t p_start) {
+    std::string text;
+    for (size_t i = p_start; i < p_errors.size(); ++i) {
+        text += (text.empty() ? "" : " ") + p_errors[i];
+    }
+    return text;
+}
+
+size_t error_count(Engine::Impl &p_engine) {
+    std::lock_guard<std::mutex> lock(p_engine.capture_mutex);
+    return p_engine.errors.size();
+}
+
+std::string errors_since(Engine::Impl &p_engine, size_t p_start) {
+    std::lock_guard<std::mutex> lock(p_engine.capture_mutex);
+    return errors_since(p_engine.errors, p_start);
+}
+
+}  // namespace
+
+LoadResult Engine::start(std::unique_ptr<Extension::Impl> p_impl,
+                         GDExtensionInitializationFunction p_entry) {
+    LoadResult result;
+    Extension::Impl *raw = p_impl.get();
+    raw->engine = impl_.get();
+    auto *extension = new Extension(std::move(p_impl));
+    raw->self = extension;
+    objects::register_extension(raw);
+    impl_->extensions.push_back(extension);
+
+    const size_t errors_before = error_count(*impl_);
+    GDExtensionBool ready = 0;
+    {
+        ActiveScope scope(impl_.get());
+        ready = p_entry(&Engine::get_proc_address, raw, &raw->initialization);
+    }
+    if (ready == 0 || raw->initialization.initialize == nullptr ||
+        raw->initialization.deinitialize == nullptr) {
+        const std::string printed = errors_since(*impl_, errors_before);
+        result.error = "Entry function '" + raw->entry_symbol + "' of '" + raw->library_path +
+                       "' " +
+                       (ready == 0 ? "returned 0: the library refused to load."
+                                   : "returned 1 without initialize/deinitialize functions.") +
+                       (printed.empty() ? std::string() : " " + printed);
+        raw->initialization = GDExtensionInitialization{};
+        unload(extension);
+        return result;
+    }
+    result.extension = extension;
+    return result;
+}
+
+LoadResult Engine::open(const std::string &p_gdextension_path) {
+    LoadResult result;
+    internal::GDExtensionConfig config;
+    result.error = internal::read_gdextension_file(p_gdextension_path, &config);
+    if (!result.error.empty()) {
+        return result;
+    }
+    const Version &version = impl_->options.version;
+    if (version < config.compatibility_minimum) {
+        result.error =
+            "'" + p_gdextension_path + "' needs Godot " + config.compatibility_minimum.to_string() +
+            " or later (compatibility_minimum), but this engine is " + version.to_string() + ".";
+        return result;
+    }
+    if (config.has_compatibility_maximum && config.compatibility_maximum < version) {
+        result.error = "'" + p_gdextension_path + "' supports Godot up to " +
+                       config.compatibility_maximum.to_string() +
+                       " (compatibility_maximum), but this engine is " + version.to_string() + ".";
+        return result;
+    }
+    const bool debug = impl_->options.target == LibraryTarget::Debug;
+    std::string library;
+    if (!internal::select_library(
+            config, internal::platform_features(impl_->options.target, impl_->options.editor),
+            &library)) {
+        result.error = "'" + p_gdextension_path + "': no [libraries] entry for linux.x86_64 (" +
+                       (debug ? "debug" : "release") + ").";
+        return result;
+    }
+    const std::string project = impl_->options.project_folder.empty()
+                                    ? internal::find_project_folder(p_gdextension_path)
+                                    : impl_->options.project_folder;
+    const std::string library_path =
+        internal::resolve_library_path(library, p_gdextension_path, project);
+    if (access(library_path.c_str(), F_OK) != 0) {
+        result.error =
+            "'" + p_gdextension_path + "': library file '" + library_path + "' does not exist.";
+        return result;
+    }
+
+    void *handle = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char *reason = dlerror();
+        result.error = "Cannot open library '" + library_path +
+                       "': " + (reason != nullptr ? reason : "unknown error") + ".";
+        return result;
+    }
+    dlerror();
+    void *symbol = dlsym(handle, config.entry_symbol.c_str());
+    if (symbol == nullptr) {
+        dlclose(handle);
+        result.error =
+            "Entry symbol '" + config.entry_symbol + "' not found in '" + library_path + "'.";
+        return result;
+    }
+    GDExtensionInitializationFunction entry = nullptr;
+    static_assert(sizeof(entry) == sizeof(symbol), "function and data pointers differ in size");
+    std::memcpy(&entry, &symbol, sizeof(entry));
+
+    auto impl = std::make_unique<Extension::Impl>();
+    impl->gdextension_path = p_gdextension_path;
+    impl->library_path = library_path;
+    impl->entry_symbol = config.entry_symbol;
+    impl->compatibility_minimum = config.compatibility_minimum;
+    impl->handle = handle;
+    return start(std::move(impl), entry);
+}
+
+LoadResult Engine::open_in_process(const std::string &p_name,
+                                   GDExtensionInitializationFunction p_entry) {
+    if (p_entry == nullptr) {
+        LoadResult result;
+        result.error = "Cannot open '" + p_name + "': no entry function.";
+        return result;
+    }
+    auto impl = std::make_unique<Extension::Impl>();
+    impl->gdextension_path = p_name;
+    impl->library_path = p_name;
+    impl->entry_symbol = p_name;
+    impl->compatibility_minimum = impl_->options.version;
+    return start(std::move(impl), p_entry);
+}
+
+LoadResult Engine::load(const std::string &p_gdextension_path) {
+    return bring_up(open(p_gdextension_path));
+}
+
+LoadResult Engine::bring_up(LoadResult p_result) {
+    if (!p_result) {
+        return p_result;
+    }
+    const int top = impl_->options.editor ? GDEXTENSION_INITIALIZATION_EDITOR
+                                          : GDEXTENSION_INITIALIZATION_SCENE;
+    for (int level = 0; level <= top; ++level) {
+        const std::string error = p_result.extension->initialize_level(
+            static_cast<GDExtensionInitializationLevel>(level));
+        if (!error.empty()) {
+            unload(p_result.extension);
+            p_result.extension = nullptr;
+            p_result.error = error;
+            return p_result;
+        }
+    }
+    return p_result;
+}
+
+void Engine::unload(Extension *p_extension) {
+    auto found = std::find(impl_->extensions.begin(), impl_->extensions.end(), p_extension);
+    if (found == impl_->extensions.end()) {
+        impl_->error("unload: not an extension of this engine.");
+        return;
+    }
+    Extension::Impl *ext = p_extension->impl_.get();
+    while (ext->current_level >= 0) {
+        p_extension->deinitialize_level(
+            static_cast<GDExtensionInitializationLevel>(ext->current_level));
+    }
+    // Whatever the library left behind must go while its code is still loaded.
+    std::vector<std::string> left;
+    for (const auto &name : impl_->extension_class_order) {
+        if (impl_->classes.at(name).owner == ext) {
+            left.push_back(name);
+        }
+    }
+    if (!left.empty()) {
+        std::string names;
+        for (const auto &name : left) {
+            names += (names.empty() ? "'" : ", '") + name + "'";
+        }
+        impl_->error("'" + ext->library_path + "' left class(es) " + names +
+                     " registered at unload; removing them.");
+    }
+    for (auto name = left.rbegin(); name != left.rend(); ++name) {
+        impl_->remove_class(*name);
+    }
+    impl_->release_objects_of(ext);
+
+    impl_->extensions.erase(
+        std::find(impl_->extensions.begin(), impl_->extensions.end(), p_extension));
+    objects::unregister_extension(ext);
+    if (ext->handle != nullptr) {
+        {
+            ActiveScope scope(impl_.get());  // static destructors of the library may still print
+            dlclose(ext->handle);
+        }
+        // A library that stays mapped keeps its static state into the next load; say so,
+        // unless another extension still uses the same file.
+        if (!objects::library_in_use(ext->library_path)) {
+            if (void *still = dlopen(ext->library_path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+                dlclose(still);
+                impl_->error("'" + ext->library_path +
+                             "' is still loaded after dlclose; its static state survives.");
+            }
+        }
+    }
+    delete p_extension;
+}
+
+std::vector<Extension *> Engine::extensions() const {
+    return impl_->extensions;
+}
+
+bool Engine::class_exists(const std::string &p_class) const {
+    return impl_->classes.count(p_class) != 0;
+}
+
+const ClassInfo *Engine::find_class(const std::string &p_class) const {
+    auto found = impl_->classes.find(p_class);
+    return found == impl_->classes.end() ? nullptr : &found->second.info;
+}
+
+std::vector<std::string> Engine::extension_class_names() const {
+    return impl_->extension_class_order;
+}
+
+bool Engine::is_parent_class(const std::string &p_class, const std::string &p_ancestor) const {
+    return impl_->is_parent_class(p_class, p_ancestor);
+}
+
+Instance Engine::create(const std::string &p_class, std::string *r_error) {
+    auto fail = [r_error](const std::string &p_message) {
+        if (r_error != nullptr) {
+            *r_error = p_message;
+        }
+        return Instance();
+    };
+    const ClassEntry *entry = impl_->find_entry(p_class);
+    if (entry == nullptr) {
+        return fail("Cannot create an instance of '" + p_class + "': no such class.");
+    }
+    if (entry->owner == nullptr) {
+        return Instance(objects::construct_object(impl_.get(), p_class));
+    }
+    const ClassInfo &info = entry->info;
+    if (info.is_abstract || info.is_virtual || info.creation_info.create_instance_func == nullptr) {
+        return fail("Cannot create an instance of '" + p_class + "': the class is " +
+                    (info.is_abstract ? "abstract." : "virtual."));
+    }
+    GDExtensionObjectPtr created = nullptr;
+    {
+        ActiveScope scope(impl_.get());
+        created = info.creation_info.create_instance_func(info.creation_info.class_userdata, 1);
+    }
+    EngineObject *object = objects::find_object(created);
+    if (object == nullptr || object->engine != impl_.get()) {
+        return fail("Cannot create an instance of '" + p_class +
+                    "': create_instance_func returned no engine object.");
+    }
+    Instance instance(object);
+    if (!object->has_instance || object->class_name != p_class) {
+        return fail("Cannot create an instance of '" + p_class +
+                    "': create_instance_func attached no instance of that class (the object "
+                    "reports '" +
+                    object->class_name + "').");
+    }
+    return instance;
+}
+
+const std::vector<std::string> &Engine::printed_lines() const {
+    return impl_->printed;
+}
+
+const std::vector<std::string> &Engine::error_lines() const {
+    return impl_->errors;
+}
+
+const std::vector<std::string> &Engine::editor_help_documents() const {
+    return impl_->editor_help;
+}
+
+void Engine::clear_captured() {
+    std::lock_guard<std::mutex> lock(impl_->capture_mutex);
+    impl_->printed.clear();
+    impl_->errors.clear();
+    impl_->editor_help.clear();
+}
+
+// --- Extension ---
+
+Extension::Extension(std::unique_ptr<Impl> p_impl) : impl_(std::move(p_impl)) {}
+Extension::~Extension() = default;
+
+const std::string &Extension::gdextension_path() const {
+    return impl_->gdextension_path;
+}
+
+const std::string &Extension::library_path() const {
+    return impl_->library_path;
+}
+
+const std::string &Extension::entry_symbol() const {
+    return impl_->entry_symbol;
+}
+
+Version Extension::compatibility_minimum() const {
+    return impl_->compatibility_minimum;
+}
+
+GDExtensionInitializationLevel Extension::minimum_level() const {
+    return impl_->initialization.minimum_initialization_level;
+}
+
+int Extension::current_level() const {
+    return impl_->current_level;
+}
+
+GDExtensionClassLibraryPtr Extension::library_token() const {
+    return impl_.get();
+}
+
+std::string Extension::initialize_level(GDExtensionInitializationLevel p_level) {
+    const int level = static_cast<int>(p_level);
+    if (level != impl_->current_level + 1 || level >= GDEXTENSION_MAX_INITIALIZATION_LEVEL) {
+        return "Cannot initialise level " + std::to_string(level) + " of '" + impl_->library_path +
+               "': the next level is " + std::to_string(impl_->current_level + 1) + ".";
+    }
+    if (impl_->initialization.initialize == nullptr) {
+        return "Cannot initialise '" + impl_->library_path + "': it has no initialize function.";
+    }
+    impl_->current_level = level;
+    ActiveScope scope(impl_->engine);
+    impl_->initialization.initialize(impl_->initialization.userdata, p_level);
+    return std::string();
+}
+
+std::string Extension::deinitialize_level(GDExtensionInitializationLevel p_level) {
+    const int level = static_cast<int>(p_level);
+    if (level != impl_->current_level || level < 0) {
+        return "Cannot de-initialise level " + std::to_string(level) + " of '" +
+               impl_->library_path + "': the current level is " +
+               std::to_string(impl_->current_level) + ".";
+    }
+    impl_->current_level = level - 1;
+    if (impl_->initialization.deinitialize != nullptr) {
+        ActiveScope scope(impl_->engine);
+        impl_->initialization.deinitialize(impl_->initialization.userdata, p_level);
+    }
+    return std::string();
+}
+
+}  // namespace engine
+}  // namespace orvane

@@ -1,0 +1,189 @@
+// Interface functions without an object: the engine version, memory, error and warning output,
+// editor help, the library path, singletons, native structures.
+#include "../host.hpp"
+#include "object_functions.hpp"
+#include "value_access.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace orvane {
+namespace engine {
+namespace objects {
+namespace {
+
+void get_godot_version(GDExtensionGodotVersion *r_godot_version) {
+    guarded("get_godot_version", [&] {
+        if (r_godot_version == nullptr) {
+            report_error("get_godot_version: r_godot_version is null.");
+            return;
+        }
+        static const char *const kFallback = "Godot Engine v4.4.1.stable.orvane_engine";
+        Engine::Impl *engine = engine_in_charge();
+        const Version version = engine != nullptr ? engine->options.version : Version();
+        r_godot_version->major = version.major;
+        r_godot_version->minor = version.minor;
+        r_godot_version->patch = version.patch;
+        r_godot_version->string = engine != nullptr ? engine->version_string.c_str() : kFallback;
+    });
+}
+
+void *mem_alloc(size_t p_bytes) {
+    return std::malloc(p_bytes);
+}
+
+void *mem_realloc(void *p_ptr, size_t p_bytes) {
+    return std::realloc(p_ptr, p_bytes);
+}
+
+void mem_free(void *p_ptr) {
+    std::free(p_ptr);
+}
+
+std::string text(const char *p_text) {
+    return p_text != nullptr ? std::string(p_text) : std::string();
+}
+
+// The engine shows the message when there is one, the description otherwise.
+std::string described(const char *p_description, const char *p_message) {
+    const std::string message = text(p_message);
+    return message.empty() ? text(p_description) : message;
+}
+
+void print_error(const char *p_description, const char *, const char *, int32_t, GDExtensionBool) {
+    guarded("print_error", [&] { report_error(text(p_description)); });
+}
+
+void print_error_with_message(const char *p_description, const char *p_message, const char *,
+                              const char *, int32_t, GDExtensionBool) {
+    guarded("print_error_with_message", [&] { report_error(described(p_description, p_message)); });
+}
+
+void print_warning(const char *p_description, const char *, const char *, int32_t,
+                   GDExtensionBool) {
+    guarded("print_warning", [&] { report_warning(text(p_description)); });
+}
+
+void print_warning_with_message(const char *p_description, const char *p_message, const char *,
+                                const char *, int32_t, GDExtensionBool) {
+    guarded("print_warning_with_message",
+            [&] { report_warning(described(p_description, p_message)); });
+}
+
+void print_script_error(const char *p_description, const char *, const char *, int32_t,
+                        GDExtensionBool) {
+    guarded("print_script_error", [&] { report_error(text(p_description)); });
+}
+
+void print_script_error_with_message(const char *p_description, const char *p_message, const char *,
+                                     const char *, int32_t, GDExtensionBool) {
+    guarded("print_script_error_with_message",
+            [&] { report_error(described(p_description, p_message)); });
+}
+
+void load_editor_help(const char *p_function, const char *p_data, GDExtensionInt p_size) {
+    if (p_size < 0 || (p_data == nullptr && p_size > 0)) {
+        report_error(std::string(p_function) + ": invalid buffer.");
+        return;
+    }
+    const std::string document =
+        p_size == 0 ? std::string() : std::string(p_data, static_cast<size_t>(p_size));
+    if (Engine::Impl *engine = engine_in_charge()) {
+        engine->record(OutputKind::EditorHelp, document);
+    }
+}
+
+void editor_help_load_xml_from_utf8_chars(const char *p_data) {
+    guarded("editor_help_load_xml_from_utf8_chars", [&] {
+        load_editor_help("editor_help_load_xml_from_utf8_chars", p_data,
+                         p_data == nullptr ? 0 : static_cast<GDExtensionInt>(std::strlen(p_data)));
+    });
+}
+
+void editor_help_load_xml_from_utf8_chars_and_len(const char *p_data, GDExtensionInt p_size) {
+    guarded("editor_help_load_xml_from_utf8_chars_and_len", [&] {
+        load_editor_help("editor_help_load_xml_from_utf8_chars_and_len", p_data, p_size);
+    });
+}
+
+void get_library_path(GDExtensionClassLibraryPtr p_library,
+                      GDExtensionUninitializedStringPtr r_path) {
+    guarded("get_library_path", [&] {
+        if (r_path == nullptr) {
+            report_error("get_library_path: r_path is null.");
+            return;
+        }
+        Extension::Impl *library = find_extension(p_library);
+        if (library == nullptr) {
+            report_error("get_library_path: unknown library token.");
+        }
+        new_string(r_path, library != nullptr ? library->library_path : std::string());
+    });
+}
+
+GDExtensionObjectPtr global_get_singleton(GDExtensionConstStringNamePtr p_name) {
+    return guarded("global_get_singleton", [&]() -> GDExtensionObjectPtr {
+        report_error("global_get_singleton: " +
+                     unsupported_message(("the singleton '" + name_text(p_name) + "'").c_str()) +
+                     ".");
+        return nullptr;
+    });
+}
+
+uint64_t get_native_struct_size(GDExtensionConstStringNamePtr p_name) {
+    return guarded("get_native_struct_size", [&]() -> uint64_t {
+        report_error(
+            "get_native_struct_size: " +
+            unsupported_message(("the native structure '" + name_text(p_name) + "'").c_str()) +
+            ".");
+        return 0;
+    });
+}
+
+}  // namespace
+
+GDExtensionInterfaceFunctionPtr lookup_general_functions(const std::string &p_name) {
+    struct Entry {
+        const char *name;
+        GDExtensionInterfaceFunctionPtr function;
+    };
+    static const Entry kFunctions[] = {
+        {"get_godot_version",
+         as_interface<GDExtensionInterfaceGetGodotVersion>(&get_godot_version)},
+        {"mem_alloc", as_interface<GDExtensionInterfaceMemAlloc>(&mem_alloc)},
+        {"mem_realloc", as_interface<GDExtensionInterfaceMemRealloc>(&mem_realloc)},
+        {"mem_free", as_interface<GDExtensionInterfaceMemFree>(&mem_free)},
+        {"print_error", as_interface<GDExtensionInterfacePrintError>(&print_error)},
+        {"print_error_with_message",
+         as_interface<GDExtensionInterfacePrintErrorWithMessage>(&print_error_with_message)},
+        {"print_warning", as_interface<GDExtensionInterfacePrintWarning>(&print_warning)},
+        {"print_warning_with_message",
+         as_interface<GDExtensionInterfacePrintWarningWithMessage>(&print_warning_with_message)},
+        {"print_script_error",
+         as_interface<GDExtensionInterfacePrintScriptError>(&print_script_error)},
+        {"print_script_error_with_message",
+         as_interface<GDExtensionInterfacePrintScriptErrorWithMessage>(
+             &print_script_error_with_message)},
+        {"editor_help_load_xml_from_utf8_chars",
+         as_interface<GDExtensionsInterfaceEditorHelpLoadXmlFromUtf8Chars>(
+             &editor_help_load_xml_from_utf8_chars)},
+        {"editor_help_load_xml_from_utf8_chars_and_len",
+         as_interface<GDExtensionsInterfaceEditorHelpLoadXmlFromUtf8CharsAndLen>(
+             &editor_help_load_xml_from_utf8_chars_and_len)},
+        {"get_library_path", as_interface<GDExtensionInterfaceGetLibraryPath>(&get_library_path)},
+        {"global_get_singleton",
+         as_interface<GDExtensionInterfaceGlobalGetSingleton>(&global_get_singleton)},
+        {"get_native_struct_size",
+         as_interface<GDExtensionInterfaceGetNativeStructSize>(&get_native_struct_size)},
+    };
+    for (const Entry &entry : kFunctions) {
+        if (p_name == entry.name) {
+            return entry.function;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace objects
+}  // namespace engine
+}  // namespace orvane

@@ -1,0 +1,328 @@
+// The engine classes' own methods that extensions call through classdb_get_method_bind (found by
+// class, name and hash, as the engine does) and object_method_bind_call / _ptrcall.
+#include "../host.hpp"
+#include "object_functions.hpp"
+#include "value_access.hpp"
+
+#include <array>
+
+namespace orvane {
+namespace engine {
+namespace objects {
+namespace {
+
+constexpr size_t kMaxArguments = 2;
+
+struct Bind {
+    const char *class_name;
+    const char *name;
+    GDExtensionInt hash;
+    size_t argument_count;
+    size_t required_count;  // the others have defaults (false / 0)
+    std::array<GDExtensionVariantType, kMaxArguments> arguments;
+    GDExtensionVariantType return_type;  // NIL: returns nothing
+    Value (*run)(EngineObject *p_object, const Value *p_arguments);
+};
+
+constexpr GDExtensionVariantType kNil = GDEXTENSION_VARIANT_TYPE_NIL;
+constexpr GDExtensionVariantType kBool = GDEXTENSION_VARIANT_TYPE_BOOL;
+constexpr GDExtensionVariantType kInt = GDEXTENSION_VARIANT_TYPE_INT;
+constexpr GDExtensionVariantType kString = GDEXTENSION_VARIANT_TYPE_STRING;
+constexpr GDExtensionVariantType kStringName = GDEXTENSION_VARIANT_TYPE_STRING_NAME;
+
+bool has_method(EngineObject *p_object, const std::string &p_name) {
+    if (p_object->engine->find_method(p_object->class_name, p_name) != nullptr) {
+        return true;
+    }
+    static const char *const kEngineMethods[] = {
+        "get_class",  "is_class", "get_instance_id", "notification", "to_string",
+        "has_method", "init_ref", "reference",       "unreference",  "get_reference_count"};
+    for (const char *name : kEngineMethods) {
+        if (p_name == name) {
+            const bool ref_counted_only = p_name == "init_ref" || p_name == "reference" ||
+                                          p_name == "unreference" ||
+                                          p_name == "get_reference_count";
+            return !ref_counted_only || p_object->ref_counted;
+        }
+    }
+    return false;
+}
+
+// One table of every engine method the host answers for.
+const Bind kBinds[] = {
+    {"Object",
+     "get_class",
+     201670096,
+     0,
+     0,
+     {kNil, kNil},
+     kString,
+     [](EngineObject *p_object, const Value *) { return Value::string(p_object->class_name); }},
+    {"Object",
+     "is_class",
+     3927539163,
+     1,
+     1,
+     {kString, kNil},
+     kBool,
+     [](EngineObject *p_object, const Value *p_args) {
+         return Value(object_is_class(p_object, p_args[0].as_string()));
+     }},
+    {"Object",
+     "get_instance_id",
+     3905245786,
+     0,
+     0,
+     {kNil, kNil},
+     kInt,
+     [](EngineObject *p_object, const Value *) { return Value(p_object->id); }},
+    {"Object",
+     "notification",
+     4023243586,
+     2,
+     1,
+     {kInt, kBool},
+     kNil,
+     [](EngineObject *p_object, const Value *p_args) {
+         notify(p_object, static_cast<int32_t>(p_args[0].as_int()), p_args[1].as_bool());
+         return Value();
+     }},
+    {"Object",
+     "to_string",
+     2841200299,
+     0,
+     0,
+     {kNil, kNil},
+     kString,
+     [](EngineObject *p_object, const Value *) {
+         return Value::string("<" + p_object->class_name + "#" + std::to_string(p_object->id) +
+                              ">");
+     }},
+    {"Object",
+     "has_method",
+     2619796661,
+     1,
+     1,
+     {kStringName, kNil},
+     kBool,
+     [](EngineObject *p_object, const Value *p_args) {
+         return Value(has_method(p_object, p_args[0].as_string()));
+     }},
+    {"RefCounted",
+     "init_ref",
+     2240911060,
+     0,
+     0,
+     {kNil, kNil},
+     kBool,
+     [](EngineObject *p_object, const Value *) { return Value(init_ref(p_object)); }},
+    {"RefCounted",
+     "reference",
+     2240911060,
+     0,
+     0,
+     {kNil, kNil},
+     kBool,
+     [](EngineObject *p_object, const Value *) { return Value(reference(p_object)); }},
+    {"RefCounted",
+     "unreference",
+     2240911060,
+     0,
+     0,
+     {kNil, kNil},
+     kBool,
+     [](EngineObject *p_object, const Value *) { return Value(unreference(p_object)); }},
+    {"RefCounted",
+     "get_reference_count",
+     3905245786,
+     0,
+     0,
+     {kNil, kNil},
+     kInt,
+     [](EngineObject *p_object, const Value *) { return Value(reference_count(p_object)); }},
+};
+
+const Bind *as_bind(GDExtensionMethodBindPtr p_method_bind) {
+    for (const Bind &bind : kBinds) {
+        if (static_cast<const void *>(&bind) == p_method_bind) {
+            return &bind;
+        }
+    }
+    return nullptr;
+}
+
+GDExtensionMethodBindPtr classdb_get_method_bind(GDExtensionConstStringNamePtr p_classname,
+                                                 GDExtensionConstStringNamePtr p_methodname,
+                                                 GDExtensionInt p_hash) {
+    return guarded("classdb_get_method_bind", [&]() -> GDExtensionMethodBindPtr {
+        const std::string class_name = name_text(p_classname);
+        const std::string method = name_text(p_methodname);
+        bool name_known = false;
+        for (const Bind &bind : kBinds) {
+            if (class_name == bind.class_name && method == bind.name) {
+                if (bind.hash == p_hash) {
+                    return &bind;
+                }
+                name_known = true;
+            }
+        }
+        report_error("classdb_get_method_bind: " +
+                     (name_known ? "no method '" + class_name + "." + method + "' with hash " +
+                                       std::to_string(p_hash) + " in this host (the hash differs)."
+                                 : unsupported_message((class_name + "." + method + " (hash " +
+                                                        std::to_string(p_hash) + ")")
+                                                           .c_str()) +
+                                       "."));
+        return nullptr;
+    });
+}
+
+// The object a bind runs on, or nullptr after an error line.
+EngineObject *target(const char *p_function, const Bind *p_bind, GDExtensionObjectPtr p_object) {
+    if (p_bind == nullptr) {
+        report_error(std::string(p_function) + ": not a method bind of this host.");
+        return nullptr;
+    }
+    EngineObject *object = find_object(p_object);
+    if (object == nullptr) {
+        report_error(std::string(p_function) + ": " + p_bind->class_name + "." + p_bind->name +
+                     " called on " + (p_object == nullptr ? "a null object." : "a non-object."));
+        return nullptr;
+    }
+    if (!object_is_class(object, p_bind->class_name)) {
+        report_error(std::string(p_function) + ": " + p_bind->class_name + "." + p_bind->name +
+                     " called on an object of class '" + object->class_name + "'.");
+        return nullptr;
+    }
+    return object;
+}
+
+bool fits(GDExtensionVariantType p_wanted, GDExtensionVariantType p_given) {
+    if (p_wanted == p_given) {
+        return true;
+    }
+    const bool text_wanted = p_wanted == kString || p_wanted == kStringName;
+    const bool text_given = p_given == kString || p_given == kStringName;
+    return (text_wanted && text_given) || (p_wanted == kBool && p_given == kInt) ||
+           (p_wanted == kInt && p_given == kBool);
+}
+
+void object_method_bind_call(GDExtensionMethodBindPtr p_method_bind,
+                             GDExtensionObjectPtr p_instance,
+                             const GDExtensionConstVariantPtr *p_args,
+                             GDExtensionInt p_argument_count,
+                             GDExtensionUninitializedVariantPtr r_ret,
+                             GDExtensionCallError *r_error) {
+    guarded("object_method_bind_call", [&] {
+        GDExtensionCallError error{GDEXTENSION_CALL_OK, 0, 0};
+        Value result;
+        const Bind *bind = as_bind(p_method_bind);
+        EngineObject *object = target("object_method_bind_call", bind, p_instance);
+        if (object == nullptr) {
+            error.error = bind == nullptr ? GDEXTENSION_CALL_ERROR_INVALID_METHOD
+                                          : GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL;
+        } else if (p_argument_count < static_cast<GDExtensionInt>(bind->required_count)) {
+            error = {GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0,
+                     static_cast<int32_t>(bind->required_count)};
+        } else if (p_argument_count > static_cast<GDExtensionInt>(bind->argument_count)) {
+            error = {GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS, 0,
+                     static_cast<int32_t>(bind->argument_count)};
+        } else {
+            Value arguments[kMaxArguments];
+            for (size_t i = 0; i < static_cast<size_t>(p_argument_count); ++i) {
+                arguments[i] = to_value(p_args != nullptr ? p_args[i] : nullptr);
+                if (!fits(bind->arguments[i], arguments[i].type())) {
+                    error = {GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT, static_cast<int32_t>(i),
+                             static_cast<int32_t>(bind->arguments[i])};
+                    break;
+                }
+            }
+            if (error.error == GDEXTENSION_CALL_OK) {
+                result = bind->run(object, arguments);
+            }
+        }
+        if (r_ret != nullptr) {
+            new_variant(r_ret, result);
+        }
+        if (r_error != nullptr) {
+            *r_error = error;
+        }
+    });
+}
+
+Value read_slot(GDExtensionVariantType p_type, GDExtensionConstTypePtr p_slot) {
+    if (p_slot == nullptr) {
+        return Value();
+    }
+    switch (p_type) {
+        case kBool:
+            return Value(*static_cast<const uint8_t *>(p_slot) != 0);
+        case kInt:
+            return Value(*static_cast<const int64_t *>(p_slot));
+        case kString:
+            return Value::string(string_text(p_slot));
+        case kStringName:
+            return Value::string(name_text(p_slot));
+        default:
+            return Value();
+    }
+}
+
+void write_slot(GDExtensionVariantType p_type, const Value &p_value, GDExtensionTypePtr r_slot) {
+    if (r_slot == nullptr) {
+        return;
+    }
+    switch (p_type) {
+        case kBool:
+            *static_cast<uint8_t *>(r_slot) = p_value.as_bool() ? 1 : 0;
+            break;
+        case kInt:
+            *static_cast<int64_t *>(r_slot) = p_value.as_int();
+            break;
+        case kString:
+            assign_string(r_slot, p_value.as_string());
+            break;
+        default:
+            break;
+    }
+}
+
+void object_method_bind_ptrcall(GDExtensionMethodBindPtr p_method_bind,
+                                GDExtensionObjectPtr p_instance,
+                                const GDExtensionConstTypePtr *p_args, GDExtensionTypePtr r_ret) {
+    guarded("object_method_bind_ptrcall", [&] {
+        const Bind *bind = as_bind(p_method_bind);
+        EngineObject *object = target("object_method_bind_ptrcall", bind, p_instance);
+        if (object == nullptr) {
+            return;
+        }
+        Value arguments[kMaxArguments];
+        for (size_t i = 0; i < bind->argument_count; ++i) {
+            arguments[i] = read_slot(bind->arguments[i], p_args != nullptr ? p_args[i] : nullptr);
+        }
+        const Value result = bind->run(object, arguments);
+        if (bind->return_type != kNil) {
+            write_slot(bind->return_type, result, r_ret);
+        }
+    });
+}
+
+}  // namespace
+
+GDExtensionInterfaceFunctionPtr lookup_method_bind_functions(const std::string &p_name) {
+    if (p_name == "classdb_get_method_bind") {
+        return as_interface<GDExtensionInterfaceClassdbGetMethodBind>(&classdb_get_method_bind);
+    }
+    if (p_name == "object_method_bind_call") {
+        return as_interface<GDExtensionInterfaceObjectMethodBindCall>(&object_method_bind_call);
+    }
+    if (p_name == "object_method_bind_ptrcall") {
+        return as_interface<GDExtensionInterfaceObjectMethodBindPtrcall>(
+            &object_method_bind_ptrcall);
+    }
+    return nullptr;
+}
+
+}  // namespace objects
+}  // namespace engine
+}  // namespace orvane
