@@ -1,6 +1,7 @@
 // The instruction tables and the source parser: mnemonic lookup, operand forms, line splitting,
 // whitespace, error lines and the out-parameter contracts of the helpers.
 #include "orvane_core_test/machine.hpp"
+#include "orvane_core_test/reference_parse.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ using OrvaneVM::core::string_to_instruction;
 using OrvaneVM::core::validate_and_parse_literal;
 using OrvaneVM::core::validate_and_parse_pointer;
 
-// instruction_to_executable_step on a list of tokens.
-bool to_step(Instruction instruction, const std::vector<std::u32string> &tokens,
-             ExecutableStep &step) {
-    const std::vector<std::u32string_view> views(tokens.begin(), tokens.end());
-    return OrvaneVM::core::instruction_to_executable_step(instruction, views.data(), views.size(),
-                                                          step);
-}
 using namespace std::string_literals;
 using OrvaneVM::Instruction;
 using OrvaneVM::core::Machine;
@@ -374,55 +368,14 @@ TEST(Parser, LinesAndWhitespace) {
     }
 }
 
-// The parse written out as its rules say, with the line helpers, one line at a time, to compare
-// with parse_source_code on any text: upper-case the text, split it at every line feed, strip each
-// line of code points up to 32, split it at spaces dropping empty pieces.
-std::vector<std::u32string> split(std::u32string_view text, char32_t separator, bool keep_empty) {
-    std::vector<std::u32string> pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == separator) {
-            if (keep_empty || i > start) {
-                pieces.emplace_back(text.substr(start, i - start));
-            }
-            start = i + 1;
-        }
-    }
-    return pieces;
-}
-
-std::u32string strip(std::u32string_view line) {
-    while (!line.empty() && line.front() <= U' ') {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && line.back() <= U' ') {
-        line.remove_suffix(1);
-    }
-    return std::u32string(line);
-}
-
+// The parse as its rules are written (orvane_core_test/reference_parse.hpp), as UTF-8.
 void reference_parse(const std::u32string &source, Lines &errors, std::vector<StepFields> &steps) {
-    const std::vector<std::u32string> source_lines = split(upper(source), U'\n', true);
-    for (std::size_t i = 0; i < source_lines.size(); ++i) {
-        const int32_t number = static_cast<int32_t>(i + 1);
-        const std::u32string line = strip(source_lines[i]);
-        ExecutableStep step;
-        step.line_number = number;
-        if (line.empty()) {
-            steps.push_back(fields(step));
-            continue;
-        }
-        const std::vector<std::u32string> tokens = split(line, U' ', false);
-        Instruction instruction = OrvaneVM::BLANK;
-        if (!string_to_instruction(tokens[0], instruction)) {
-            errors.push_back("Error: Invalid instruction at line " + std::to_string(number) +
-                             ": {" + utf8(line) + "}");
-        } else if (!to_step(instruction, tokens, step)) {
-            errors.push_back("Error: Invalid arguments at line " + std::to_string(number) + ": {" +
-                             utf8(line) + "}");
-        } else {
-            steps.push_back(fields(step));
-        }
+    std::vector<ExecutableStep> program;
+    for (const std::u32string &line : orvane_test::reference_parse(source, program)) {
+        errors.push_back(utf8(line));
+    }
+    for (const ExecutableStep &step : program) {
+        steps.push_back(fields(step));
     }
 }
 

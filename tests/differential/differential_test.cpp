@@ -3,10 +3,10 @@
 // run_all runs its own loop rather than calling run_step; these tests run random programs both ways
 // from the same start and demand the same registers, the same text and the same number of steps.
 // Programs that never end are cut off at the same step count (run_all_limited). The parser reads
-// code points in place; it is compared with a parse made of the String operations that the parser's
-// rules are written in (to_upper, split, strip_edges and the token helpers).
-#include "orvane_test/conversions.hpp"
-#include "orvane_virtual_machine.hpp"
+// code points in place; it is compared with a parse made of the text operations that the parser's
+// rules are written in (upper case, split, strip and the token helpers).
+#include "orvane_core_test/machine.hpp"
+#include "orvane_core_test/reference_parse.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,13 @@
 #include <string>
 #include <vector>
 
-using godot::PackedStringArray;
-using godot::String;
-using orvane_test::packed;
+using orvane_test::Machine;
+using orvane_test::parse;
+using orvane_test::set_registers;
 using orvane_test::utf8;
 using orvane_test::values;
 using OrvaneVM::ExecutableStep;
 using OrvaneVM::Instruction;
-using OrvaneVM::OrvaneVirtualMachine;
 
 namespace {
 
@@ -34,9 +33,9 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
 // Code points in hexadecimal, for texts whose UTF-8 form would hide what they hold.
-std::string code_points(const String &value) {
+std::string code_points(std::u32string_view value) {
     std::ostringstream out;
-    for (int64_t i = 0; i < value.length(); ++i) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
         out << (i > 0 ? " " : "") << std::hex << static_cast<uint32_t>(value[i]);
     }
     return out.str();
@@ -163,10 +162,10 @@ private:
     }
 };
 
-std::unique_ptr<OrvaneVirtualMachine> prepared(const RandomProgram &program) {
-    auto vm = std::make_unique<OrvaneVirtualMachine>();
-    EXPECT_TRUE(vm->set_registers(program.register_count, packed(program.preloaded)).is_empty());
-    EXPECT_EQ(vm->parse_source_code(String(program.source.c_str())).size(), 0);
+std::unique_ptr<Machine> prepared(const RandomProgram &program) {
+    auto vm = std::make_unique<Machine>();
+    EXPECT_EQ(set_registers(*vm, program.register_count, program.preloaded), "");
+    EXPECT_EQ(parse(*vm, orvane_test::text(program.source)).size(), 0u);
     return vm;
 }
 
@@ -178,16 +177,16 @@ struct RunResult {
 
 // What run_all does, step by step through run_step: stop when the counter leaves the program, when
 // a step fails, or after `limit` steps.
-RunResult run_by_steps(OrvaneVirtualMachine &vm, uint64_t limit) {
+RunResult run_by_steps(Machine &vm, uint64_t limit) {
     RunResult result;
     while (result.steps < limit) {
         const int32_t counter = vm.get_program_counter();
         if (counter < 0 || counter >= vm.get_program_size()) {
             break;
         }
-        const String text = vm.run_step();
+        const OrvaneVM::core::MessageText text = vm.run_step();
         ++result.steps;
-        if (!text.is_empty()) {
+        if (!text.empty()) {
             result.text = utf8(text);
             break;
         }
@@ -196,7 +195,7 @@ RunResult run_by_steps(OrvaneVirtualMachine &vm, uint64_t limit) {
     return result;
 }
 
-RunResult run_limited(OrvaneVirtualMachine &vm, uint64_t limit) {
+RunResult run_limited(Machine &vm, uint64_t limit) {
     RunResult result;
     result.text = utf8(vm.run_all_limited(limit, result.steps));
     result.registers = values(vm.get_registers());
@@ -315,14 +314,14 @@ TEST(SetRegistersDifferential, RefillMatchesAFreshFile) {
         for (const std::vector<int32_t> &list : lists) {
             SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(list.size()) +
                          " values");
-            OrvaneVirtualMachine fresh;
-            ASSERT_TRUE(fresh.set_registers(size, packed(list)).is_empty());
+            Machine fresh;
+            ASSERT_EQ(set_registers(fresh, size, list), "");
 
-            OrvaneVirtualMachine used;
-            ASSERT_TRUE(used.set_registers(size, packed({9, 9, 9, 9, 9, 9, 9, 9})).is_empty());
-            used.parse_source_code(String("SET -5 /0\nSKIP"));
+            Machine used;
+            ASSERT_EQ(set_registers(used, size, {9, 9, 9, 9, 9, 9, 9, 9}), "");
+            parse(used, U"SET -5 /0\nSKIP");
             used.run_all();
-            ASSERT_TRUE(used.set_registers(size, packed(list)).is_empty());
+            ASSERT_EQ(set_registers(used, size, list), "");
             EXPECT_EQ(values(used.get_registers()), values(fresh.get_registers()));
         }
     }
@@ -330,39 +329,6 @@ TEST(SetRegistersDifferential, RefillMatchesAFreshFile) {
 
 // ---- Parser
 // ------------------------------------------------------------------------------------------
-
-// The parse as its rules are written, from the String operations, with the machine's own token
-// helpers. Returns the error lines; `steps` receives the program.
-PackedStringArray reference_parse(OrvaneVirtualMachine &helpers, const String &source,
-                                  std::vector<ExecutableStep> &steps) {
-    PackedStringArray errors;
-    steps.clear();
-    const PackedStringArray lines = source.to_upper().split("\n", true, 0);
-    for (int64_t index = 0; index < lines.size(); ++index) {
-        const int64_t number = index + 1;
-        const String line = lines[index].strip_edges();
-        ExecutableStep step;
-        step.line_number = static_cast<int32_t>(number);
-        if (line.is_empty()) {
-            steps.push_back(step);
-            continue;
-        }
-        const PackedStringArray tokens = line.split(" ", false, 0);
-        Instruction instruction = OrvaneVM::BLANK;
-        if (!helpers.string_to_instruction(tokens[0], instruction)) {
-            errors.append(String("Error: Invalid instruction at line ") +
-                          String::num_int64(number) + String(": {") + line + String("}"));
-            continue;
-        }
-        if (!helpers.instruction_to_executable_step(instruction, tokens, step)) {
-            errors.append(String("Error: Invalid arguments at line ") + String::num_int64(number) +
-                          String(": {") + line + String("}"));
-            continue;
-        }
-        steps.push_back(step);
-    }
-    return errors;
-}
 
 class TextMaker {
 public:
@@ -497,36 +463,39 @@ std::vector<std::array<int32_t, 5>> fields(const Steps &steps) {
     return result;
 }
 
-void expect_same_parse(const String &source) {
-    OrvaneVirtualMachine fast;
-    const PackedStringArray errors = fast.parse_source_code(source);
-    OrvaneVirtualMachine helpers;
+void expect_same_parse(const std::u32string &source) {
+    Machine fast;
+    orvane_test::CodePointLineList list;
+    const orvane_test::TestCaseMapping case_mapping;
+    fast.parse_source_code(source, list, case_mapping);
+    const std::vector<std::u32string> &errors = list.lines;
     std::vector<ExecutableStep> reference_steps;
-    const PackedStringArray reference_errors = reference_parse(helpers, source, reference_steps);
+    const std::vector<std::u32string> reference_errors =
+        orvane_test::reference_parse(source, reference_steps);
 
-    EXPECT_EQ(fields(fast.get_program()), fields(reference_steps));
+    EXPECT_EQ(fields(fast.program()), fields(reference_steps));
     ASSERT_EQ(errors.size(), reference_errors.size());
-    for (int64_t i = 0; i < errors.size(); ++i) {
+    for (std::size_t i = 0; i < errors.size(); ++i) {
         EXPECT_TRUE(errors[i] == reference_errors[i])
             << "fast:      " << code_points(errors[i])
             << "\nreference: " << code_points(reference_errors[i]);
     }
 }
 
-TEST(ParserDifferential, RandomTextsMatchTheStringOperations) {
+TEST(ParserDifferential, RandomTextsMatchTheTextOperations) {
     TextMaker maker(7031);
     int64_t errors_seen = 0;
     int64_t steps_seen = 0;
     for (int round = 0; round < 5000; ++round) {
         const std::u32string text = maker.make();
-        const String source = String::from_utf32(text.data(), static_cast<int64_t>(text.size()));
+        const std::u32string &source = text;
         SCOPED_TRACE("source code points: " + code_points(source));
         expect_same_parse(source);
         if (::testing::Test::HasFailure()) {
             return;
         }
-        OrvaneVirtualMachine vm;
-        errors_seen += vm.parse_source_code(source).size();
+        Machine vm;
+        errors_seen += static_cast<int64_t>(parse(vm, source).size());
         steps_seen += vm.get_program_size();
     }
     EXPECT_GT(errors_seen, 1000);
@@ -534,7 +503,7 @@ TEST(ParserDifferential, RandomTextsMatchTheStringOperations) {
 }
 
 // Letters outside ASCII that upper-case to ASCII ones make mnemonics; the quoted line shows the
-// engine's upper case of every other letter.
+// case mapping's upper case of every other letter.
 TEST(ParserDifferential, NonAsciiCaseMappingMatches) {
     const std::vector<std::u32string> cases = {
         U"\u017Fet 1 /1",
@@ -559,9 +528,8 @@ TEST(ParserDifferential, NonAsciiCaseMappingMatches) {
         U"skip\u2028",
     };
     for (const std::u32string &text : cases) {
-        const String source = String::from_utf32(text.data(), static_cast<int64_t>(text.size()));
-        SCOPED_TRACE("source code points: " + code_points(source));
-        expect_same_parse(source);
+        SCOPED_TRACE("source code points: " + code_points(text));
+        expect_same_parse(text);
     }
 }
 

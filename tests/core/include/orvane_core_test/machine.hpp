@@ -104,6 +104,11 @@ public:
                 return U'\u00C0';
             case U'\u03B1':  // GREEK SMALL LETTER ALPHA
                 return U'\u0391';
+            case U'\u01C5':  // a title-case digraph and its small form
+            case U'\u01C6':
+                return U'\u01C4';
+            case U'\U00010428':  // DESERET SMALL LETTER LONG I
+                return U'\U00010400';
             default:
                 return c;
         }
@@ -134,6 +139,14 @@ public:
     void append(std::u32string_view line) override { lines.push_back(utf8(line)); }
     void clear() override { lines.clear(); }
     Lines lines;
+};
+
+// The error lines, as code points.
+class CodePointLineList final : public OrvaneVM::core::ErrorLineSink {
+public:
+    void append(std::u32string_view line) override { lines.emplace_back(line); }
+    void clear() override { lines.clear(); }
+    std::vector<std::u32string> lines;
 };
 
 inline Lines parse(Machine &machine, std::u32string_view source) {
