@@ -1072,7 +1072,7 @@ typedef void (*GDExtensionInterfaceStringNewWithWideChars)(GDExtensionUninitiali
 typedef void (*GDExtensionInterfaceStringNewWithLatin1CharsAndLen)(
     GDExtensionUninitializedStringPtr r_dest, const char *p_contents, GDExtensionInt p_size);
 
-/* string_new_with_utf8_chars_and_len (deprecated since 4.3.) */
+/* string_new_with_utf8_chars_and_len (deprecated since 4.3) */
 typedef void (*GDExtensionInterfaceStringNewWithUtf8CharsAndLen)(
     GDExtensionUninitializedStringPtr r_dest, const char *p_contents, GDExtensionInt p_size);
 
@@ -1080,7 +1080,7 @@ typedef void (*GDExtensionInterfaceStringNewWithUtf8CharsAndLen)(
 typedef GDExtensionInt (*GDExtensionInterfaceStringNewWithUtf8CharsAndLen2)(
     GDExtensionUninitializedStringPtr r_dest, const char *p_contents, GDExtensionInt p_size);
 
-/* string_new_with_utf16_chars_and_len (deprecated since 4.3.) */
+/* string_new_with_utf16_chars_and_len (deprecated since 4.3) */
 typedef void (*GDExtensionInterfaceStringNewWithUtf16CharsAndLen)(
     GDExtensionUninitializedStringPtr r_dest, const char16_t *p_contents,
     GDExtensionInt p_char_count);
@@ -1406,11 +1406,11 @@ typedef void (*GDExtensionInterfaceRefSetObject)(GDExtensionRefPtr p_ref,
 
 /* ---- Interface: script instances ---- */
 
-/* script_instance_create (deprecated since 4.2.) */
+/* script_instance_create (deprecated since 4.2) */
 typedef GDExtensionScriptInstancePtr (*GDExtensionInterfaceScriptInstanceCreate)(
     const GDExtensionScriptInstanceInfo *p_info, GDExtensionScriptInstanceDataPtr p_instance_data);
 
-/* script_instance_create2 (deprecated since 4.3.) */
+/* script_instance_create2 (deprecated since 4.3) */
 typedef GDExtensionScriptInstancePtr (*GDExtensionInterfaceScriptInstanceCreate2)(
     const GDExtensionScriptInstanceInfo2 *p_info, GDExtensionScriptInstanceDataPtr p_instance_data);
 
@@ -1433,7 +1433,7 @@ typedef GDExtensionScriptInstanceDataPtr (*GDExtensionInterfaceObjectGetScriptIn
 
 /* ---- Interface: Callable ---- */
 
-/* callable_custom_create (deprecated since 4.3.) */
+/* callable_custom_create (deprecated since 4.3) */
 typedef void (*GDExtensionInterfaceCallableCustomCreate)(
     GDExtensionUninitializedTypePtr r_callable,
     GDExtensionCallableCustomInfo *p_callable_custom_info);
@@ -1449,7 +1449,7 @@ typedef void *(*GDExtensionInterfaceCallableCustomGetUserData)(GDExtensionConstT
 
 /* ---- Interface: ClassDB ---- */
 
-/* classdb_construct_object (deprecated since 4.4.) */
+/* classdb_construct_object (deprecated since 4.4) */
 typedef GDExtensionObjectPtr (*GDExtensionInterfaceClassdbConstructObject)(
     GDExtensionConstStringNamePtr p_classname);
 
@@ -1467,19 +1467,19 @@ typedef void *(*GDExtensionInterfaceClassdbGetClassTag)(GDExtensionConstStringNa
 
 /* ---- Interface: registration of extension classes ---- */
 
-/* classdb_register_extension_class (deprecated since 4.2.) */
+/* classdb_register_extension_class (deprecated since 4.2) */
 typedef void (*GDExtensionInterfaceClassdbRegisterExtensionClass)(
     GDExtensionClassLibraryPtr p_library, GDExtensionConstStringNamePtr p_class_name,
     GDExtensionConstStringNamePtr p_parent_class_name,
     const GDExtensionClassCreationInfo *p_extension_funcs);
 
-/* classdb_register_extension_class2 (deprecated since 4.3.) */
+/* classdb_register_extension_class2 (deprecated since 4.3) */
 typedef void (*GDExtensionInterfaceClassdbRegisterExtensionClass2)(
     GDExtensionClassLibraryPtr p_library, GDExtensionConstStringNamePtr p_class_name,
     GDExtensionConstStringNamePtr p_parent_class_name,
     const GDExtensionClassCreationInfo2 *p_extension_funcs);
 
-/* classdb_register_extension_class3 (deprecated since 4.4.) */
+/* classdb_register_extension_class3 (deprecated since 4.4) */
 typedef void (*GDExtensionInterfaceClassdbRegisterExtensionClass3)(
     GDExtensionClassLibraryPtr p_library, GDExtensionConstStringNamePtr p_class_name,
     GDExtensionConstStringNamePtr p_parent_class_name,
