@@ -1,7 +1,6 @@
 // Hostile input: huge texts, every byte value, broken UTF-8, NUL characters, thousand-digit
 // operands and the ends of the 32-bit range. Ordinary edge cases live in tests/core.
-#include "orvane_test/conversions.hpp"
-#include "orvane_virtual_machine.hpp"
+#include "orvane_core_test/machine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,39 +11,38 @@
 #include <string_view>
 #include <vector>
 
-using godot::PackedInt32Array;
-using godot::PackedStringArray;
-using godot::String;
-using orvane_test::lines;
-using orvane_test::packed;
 using orvane_test::text;
 using orvane_test::utf8;
 using orvane_test::values;
-using OrvaneVM::OrvaneVirtualMachine;
+using orvane_test::Machine;
+using orvane_test::set_registers;
 
 namespace {
 
 constexpr int32_t INT32_LOW = -2147483647 - 1;
 constexpr int32_t INT32_HIGH = 2147483647;
 
-std::u32string chars(const String &text) {
-    return std::u32string(text.ptr() == nullptr ? U"" : text.ptr(),
-                          static_cast<std::size_t>(text.length()));
+// The error lines of a parse of `source` into `machine`, as code points.
+std::vector<std::u32string> parse_to_code_points(Machine &machine, std::u32string_view source) {
+    orvane_test::CodePointLineList errors;
+    const orvane_test::TestCaseMapping case_mapping;
+    machine.parse_source_code(source, errors, case_mapping);
+    return errors.lines;
 }
 
 // A machine whose registers hold 7, 8, 9: every parse must leave them so.
 class Parsing : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(machine.set_registers(3, packed({7, 8, 9})).is_empty()); }
+    void SetUp() override { ASSERT_TRUE(set_registers(machine, 3, {7, 8, 9}).empty()); }
     void TearDown() override {
         EXPECT_EQ(values(machine.get_registers()), (std::vector<int32_t>{7, 8, 9}));
     }
 
-    std::vector<std::string> parse(const String &source) {
-        return lines(machine.parse_source_code(source));
+    std::vector<std::string> parse(std::u32string_view source) {
+        return orvane_test::parse(machine, source);
     }
 
-    OrvaneVirtualMachine machine;
+    Machine machine;
 };
 
 // ---- Sizes
@@ -60,7 +58,7 @@ TEST_F(Parsing, TenMillionLines) {
     EXPECT_EQ(parse(text(source)),
               std::vector<std::string>{"Error: Invalid instruction at line 10000000: {HALT}"});
     ASSERT_EQ(machine.get_program_size(), static_cast<int32_t>(LINES - 1));
-    const OrvaneVirtualMachine::Program &program = machine.get_program();
+    const OrvaneVM::core::Program &program = machine.program();
     EXPECT_EQ(program[999].instruction, OrvaneVM::SKIP);
     EXPECT_EQ(program.back().line_number, static_cast<int32_t>(LINES - 1));
 }
@@ -88,12 +86,12 @@ TEST_P(OneLineOfAHundredMegabytes, Parses) {
     source.append(SIZE - source.size() - std::string_view(c.tail).size(), c.fill);
     source += c.tail;
 
-    OrvaneVirtualMachine machine;
-    const std::vector<std::string> errors = lines(machine.parse_source_code(text(source)));
+    Machine machine;
+    const std::vector<std::string> errors = orvane_test::parse(machine, text(source));
     if (c.error_head == nullptr) {
         EXPECT_TRUE(errors.empty());
         ASSERT_EQ(machine.get_program_size(), 1);
-        const OrvaneVM::ExecutableStep &step = machine.get_program()[0];
+        const OrvaneVM::ExecutableStep &step = machine.program()[0];
         EXPECT_EQ(step.instruction, c.step.instruction);
         EXPECT_EQ(step.operand_a, c.step.operand_a);
         EXPECT_EQ(step.operand_b, c.step.operand_b);
@@ -210,11 +208,10 @@ TEST_F(Parsing, InvalidUtf8) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
-        const PackedStringArray errors = machine.parse_source_code(text(c.source));
-        ASSERT_EQ(errors.size(), static_cast<int64_t>(c.errors.size()));
+        const std::vector<std::u32string> errors = parse_to_code_points(machine, text(c.source));
+        ASSERT_EQ(errors.size(), c.errors.size());
         for (std::size_t i = 0; i < c.errors.size(); ++i) {
-            EXPECT_TRUE(matches(chars(errors[static_cast<int64_t>(i)]), c.errors[i]))
-                << utf8(errors[static_cast<int64_t>(i)]);
+            EXPECT_TRUE(matches(errors[i], c.errors[i])) << utf8(errors[i]);
         }
         EXPECT_EQ(machine.get_program_size(), c.steps);
     }
@@ -237,11 +234,10 @@ TEST_F(Parsing, NulCharacters) {
         {U"CLR /1\0\nSKIP\n\0"sv, {}, 3},
     };
     for (const Case &c : cases) {
-        const PackedStringArray errors = machine.parse_source_code(
-            String::from_utf32(c.source.data(), static_cast<int64_t>(c.source.size())));
-        ASSERT_EQ(errors.size(), static_cast<int64_t>(c.errors.size()));
+        const std::vector<std::u32string> errors = parse_to_code_points(machine, c.source);
+        ASSERT_EQ(errors.size(), c.errors.size());
         for (std::size_t i = 0; i < c.errors.size(); ++i) {
-            EXPECT_EQ(chars(errors[static_cast<int64_t>(i)]), c.errors[i]);
+            EXPECT_EQ(errors[i], c.errors[i]);
         }
         EXPECT_EQ(machine.get_program_size(), c.steps);
     }
@@ -268,8 +264,8 @@ TEST_F(Parsing, ThousandDigitOperands) {
         SCOPED_TRACE(c.source.substr(0, 8));
         EXPECT_TRUE(parse(text(c.source)).empty());
         ASSERT_EQ(machine.get_program_size(), 1);
-        EXPECT_EQ(machine.get_program()[0].operand_a, c.operand_a);
-        EXPECT_EQ(machine.get_program()[0].operand_b, c.operand_b);
+        EXPECT_EQ(machine.program()[0].operand_a, c.operand_a);
+        EXPECT_EQ(machine.program()[0].operand_b, c.operand_b);
     }
     const std::string broken = "SET " + std::string(999, '1') + "X /1";
     EXPECT_EQ(parse(text(broken)),
@@ -293,10 +289,10 @@ class Running : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(Running, OneStep) {
     const RunCase &c = GetParam();
-    OrvaneVirtualMachine machine;
-    ASSERT_TRUE(machine.parse_source_code(String(c.source)).is_empty());
-    ASSERT_TRUE(machine.set_registers(static_cast<int32_t>(c.registers.size()), packed(c.registers))
-                    .is_empty());
+    Machine machine;
+    ASSERT_TRUE(orvane_test::parse(machine, text(c.source)).empty());
+    ASSERT_TRUE(
+        set_registers(machine, static_cast<int32_t>(c.registers.size()), c.registers).empty());
     EXPECT_EQ(utf8(machine.run_step()), c.text);
     EXPECT_EQ(values(machine.get_registers()), c.after);
     EXPECT_EQ(machine.get_program_counter(), c.after[0]);
@@ -391,17 +387,17 @@ TEST(Wrapping, LoopCountersPassTheEndsOfTheRange) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
-        OrvaneVirtualMachine all;
-        OrvaneVirtualMachine stepped;
+        Machine all;
+        Machine stepped;
         const int32_t size = static_cast<int32_t>(c.registers.size());
-        for (OrvaneVirtualMachine *machine : {&all, &stepped}) {
-            ASSERT_TRUE(machine->parse_source_code(String(c.source)).is_empty());
-            ASSERT_TRUE(machine->set_registers(size, packed(c.registers)).is_empty());
+        for (Machine *machine : {&all, &stepped}) {
+            ASSERT_TRUE(orvane_test::parse(*machine, text(c.source)).empty());
+            ASSERT_TRUE(set_registers(*machine, size, c.registers).empty());
         }
         EXPECT_EQ(utf8(all.run_all()), "");
         EXPECT_EQ(values(all.get_registers()), c.after);
         int steps = 0;
-        while (stepped.run_step().is_empty() && ++steps < 1000) {
+        while (stepped.run_step().empty() && ++steps < 1000) {
         }
         EXPECT_EQ(values(stepped.get_registers()), c.after);
     }

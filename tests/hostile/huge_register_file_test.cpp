@@ -2,9 +2,8 @@
 // GiB in one block. Each case runs in a child process whose address space is limited to what it
 // already uses plus a little, so the allocation fails for certain and nothing is ever committed;
 // the child reports the returned text and the machine's state through a pipe.
+#include "orvane_core_test/machine.hpp"
 #include "orvane_test/address_space_child.hpp"
-#include "orvane_test/conversions.hpp"
-#include "orvane_virtual_machine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +18,22 @@ extern "C" __attribute__((visibility("default"), used)) const char *__asan_defau
 
 namespace {
 
-using godot::PackedInt32Array;
-using godot::String;
-using OrvaneVM::OrvaneVirtualMachine;
+using orvane_test::Machine;
 
 constexpr uint64_t HEADROOM = 256ull << 20;
 
 // What the child sees: the text of set_registers, then the registers and the program size after it.
 std::string attempt(int32_t size) {
-    OrvaneVirtualMachine machine;
-    machine.parse_source_code(String("SKIP\nSKIP"));
-    machine.set_registers(3, orvane_test::packed({4, 5, 6}));
+    Machine machine;
+    orvane_test::parse(machine, U"SKIP\nSKIP");
+    orvane_test::set_registers(machine, 3, {4, 5, 6});
 
     if (!orvane_test::limit_address_space(HEADROOM)) {
         return "could not limit the address space";
     }
-    std::string report =
-        orvane_test::utf8(machine.set_registers(size, orvane_test::packed({1}))) + " |";
-    const PackedInt32Array after = machine.get_registers();
-    for (int64_t i = 0; i < after.size(); ++i) {
-        report += " " + std::to_string(after[i]);
+    std::string report = orvane_test::set_registers(machine, size, {1}) + " |";
+    for (const int32_t value : orvane_test::values(machine.get_registers())) {
+        report += " " + std::to_string(value);
     }
     return report + " | " + std::to_string(machine.get_program_size());
 }
