@@ -23,6 +23,7 @@ using orvane::engine::EngineOptions;
 using orvane::engine::Instance;
 using orvane::engine::LibraryTarget;
 using orvane::engine::LoadResult;
+using orvane::engine::Value;
 using orvane::engine::Version;
 
 const std::string kProbeLibrary = ORVANE_ENGINE_PROBE_LIBRARY;
@@ -296,10 +297,10 @@ TEST_F(Probe, GetProcAddressKnowsItsNamesAndHonoursWithheldOnes) {
     Engine engine(options);
     EXPECT_FALSE(engine.load(file("engine_probe_lookup")));  // it returns 0 after looking
     EXPECT_EQ(engine.printed_lines(),
-              (std::vector<std::string>{
-                  "found get_godot_version", "missing mem_alloc",
-                  "found classdb_register_extension_class4", "missing no_such_function",
-                  "missing classdb_register_extension_class3", "version 5.0.2"}));
+              (std::vector<std::string>{"found get_godot_version", "missing mem_alloc",
+                                        "found classdb_register_extension_class4",
+                                        "missing no_such_function", "version 5.0.2",
+                                        "path " + kProbeLibrary}));
     EXPECT_EQ(Engine::get_proc_address(nullptr), nullptr);
 }
 
@@ -384,7 +385,7 @@ TEST_F(Probe, InstancesAreFreedWithTheirLastHandle) {
         EXPECT_TRUE(first.is_ref_counted());
         EXPECT_TRUE(first.is_class("Object"));
         EXPECT_FALSE(first.is_class("Node"));
-        EXPECT_EQ(engine.call(first, "add", {int64_t(7)}).value, godot::Variant(int64_t(7)));
+        EXPECT_EQ(engine.call(first, "add", {int64_t(7)}).value, Value(int64_t(7)));
         Instance second = first;
         EXPECT_EQ(first.reference_count(), 2u);
         first = Instance();
@@ -409,7 +410,7 @@ TEST_F(Probe, DynamicCalls) {
     Instance probe = engine.create("EngineProbe");
     struct Case {
         const char *method;
-        std::vector<godot::Variant> args;
+        std::vector<Value> args;
         GDExtensionCallErrorType error;
         std::string message;
     };
@@ -426,7 +427,7 @@ TEST_F(Probe, DynamicCalls) {
          "Invalid call to function 'add' in base 'EngineProbe'. Too few arguments: expected 1 "
          "argument(s), got 0."},
         {"add",
-         {godot::String("x")},
+         {Value::string("x")},
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
          "Invalid call to function 'add' in base 'EngineProbe'. Invalid argument 1 'amount': "
          "cannot convert from String to int."},
@@ -441,10 +442,10 @@ TEST_F(Probe, DynamicCalls) {
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(result.ok(), c.error == GDEXTENSION_CALL_OK);
     }
-    EXPECT_EQ(engine.call(probe, "add", {int64_t(0)}).value, godot::Variant(int64_t(2)));
+    EXPECT_EQ(engine.call(probe, "add", {int64_t(0)}).value, Value(int64_t(2)));
     EXPECT_EQ(engine.call(Instance(), "add", {int64_t(0)}).error.error,
               GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
-    engine.call(probe, "say", {godot::String("hello")});
+    engine.call(probe, "say", {Value::string("hello")});
     EXPECT_EQ(engine.printed_lines().back(), "hello");
 }
 
@@ -455,7 +456,7 @@ TEST_F(Probe, PointerCallsCheckTypesBeforeCalling) {
     EXPECT_EQ(engine.ptrcall_as<int64_t>(probe, "add", int64_t(1) << 40).value, int64_t(1) << 40);
     struct Case {
         const char *method;
-        std::vector<godot::Variant> args;
+        std::vector<Value> args;
         GDExtensionCallErrorType error;
         int32_t argument;
         int32_t expected;
@@ -479,12 +480,12 @@ TEST_F(Probe, PointerCallsCheckTypesBeforeCalling) {
         EXPECT_FALSE(result.message.empty());
     }
     EXPECT_EQ(engine.ptrcall_as<int64_t>(probe, "add", 0).value, int64_t(1) << 40);  // unchanged
-    const godot::Variant values[] = {godot::Variant(), godot::Variant(true), godot::Variant(2.5),
-                                     godot::Variant(godot::String("text")), probe.to_variant()};
+    const Value values[] = {Value(), Value(true), Value(2.5), Value::string("text"),
+                            probe.to_value()};
     for (const auto &value : values) {
         EXPECT_EQ(engine.ptrcall(probe, "echo", {value}).value, value);
     }
-    EXPECT_TRUE(engine.ptrcall_as<void>(probe, "say", godot::String("typed")).ok());
+    EXPECT_TRUE(engine.ptrcall_as<void>(probe, "say", "typed").ok());
     EXPECT_EQ(engine.printed_lines().back(), "typed");
 }
 
@@ -530,6 +531,149 @@ TEST_F(Probe, InstancesStillHeldWhenTheEngineGoesAreFreedBeforeUnloading) {
     }
     EXPECT_FALSE(survivor.is_alive());
     EXPECT_NE(std::find(printed.begin(), printed.end(), "freed 0"), printed.end());
+}
+
+// --- the object side of the interface, as an extension reaches it ---
+
+template <typename F>
+F interface_function(const char *p_name) {
+    return reinterpret_cast<F>(Engine::get_proc_address(p_name));
+}
+
+// An engine StringName made through the interface, as an extension makes one.
+class Name {
+public:
+    explicit Name(const char *p_name) {
+        interface_function<GDExtensionInterfaceStringNameNewWithLatin1Chars>(
+            "string_name_new_with_latin1_chars")(storage_, p_name, 0);
+    }
+    ~Name() {
+        interface_function<GDExtensionInterfaceVariantGetPtrDestructor>(
+            "variant_get_ptr_destructor")(GDEXTENSION_VARIANT_TYPE_STRING_NAME)(storage_);
+    }
+    Name(const Name &) = delete;
+    Name &operator=(const Name &) = delete;
+    GDExtensionConstStringNamePtr ptr() const { return storage_; }
+
+private:
+    alignas(8) unsigned char storage_[8];
+};
+
+GDExtensionMethodBindPtr method_bind(const char *p_class, const char *p_method, int64_t p_hash) {
+    const Name class_name(p_class);
+    const Name method(p_method);
+    return interface_function<GDExtensionInterfaceClassdbGetMethodBind>("classdb_get_method_bind")(
+        class_name.ptr(), method.ptr(), p_hash);
+}
+
+// A RefCounted method without arguments that answers a bool or an int, by pointer call.
+int64_t call_counting(const char *p_method, int64_t p_hash, GDExtensionObjectPtr p_object) {
+    GDExtensionMethodBindPtr bind = method_bind("RefCounted", p_method, p_hash);
+    EXPECT_NE(bind, nullptr) << p_method;
+    if (bind == nullptr) {
+        return -1;
+    }
+    int64_t result = 0;  // a bool result is one byte: the rest stays 0
+    interface_function<GDExtensionInterfaceObjectMethodBindPtrcall>("object_method_bind_ptrcall")(
+        bind, p_object, nullptr, &result);
+    return result;
+}
+
+TEST(ObjectInterface, RefCountedCountsAsTheEngineDoes) {
+    Engine engine;
+    Instance object = engine.create("RefCounted");
+    ASSERT_TRUE(object);
+    GDExtensionObjectPtr pointer = object.object_ptr();
+    const uint64_t id = object.instance_id();
+    constexpr int64_t kBoolHash = 2240911060;
+    constexpr int64_t kCountHash = 3905245786;
+    EXPECT_EQ(call_counting("get_reference_count", kCountHash, pointer), 1);  // the handle's
+    EXPECT_EQ(call_counting("reference", kBoolHash, pointer), 1);
+    EXPECT_EQ(call_counting("init_ref", kBoolHash, pointer), 1);  // taken over already: +1
+    EXPECT_EQ(object.reference_count(), 3u);
+    EXPECT_EQ(call_counting("unreference", kBoolHash, pointer), 0);  // not the last one
+    EXPECT_EQ(call_counting("unreference", kBoolHash, pointer), 0);
+    {
+        const Value held = object.to_value();  // a Variant references, as in the engine
+        EXPECT_EQ(object.reference_count(), 2u);
+        object = Instance();  // the Value keeps the object alive
+        EXPECT_EQ(call_counting("get_reference_count", kCountHash, pointer), 1);
+        EXPECT_EQ(held.as_object(), pointer);
+    }
+    // The last reference went with the Value.
+    EXPECT_EQ(interface_function<GDExtensionInterfaceObjectGetInstanceFromId>(
+                  "object_get_instance_from_id")(id),
+              nullptr);
+    EXPECT_TRUE(engine.error_lines().empty()) << engine.error_lines().front();
+}
+
+TEST(ObjectInterface, MethodBindsAreFoundByClassNameAndHash) {
+    Engine engine;
+    EXPECT_NE(method_bind("Object", "get_class", 201670096), nullptr);
+    EXPECT_NE(method_bind("RefCounted", "init_ref", 2240911060), nullptr);
+    const struct {
+        const char *class_name;
+        const char *method;
+        int64_t hash;
+        const char *error;
+    } cases[] = {
+        {"RefCounted", "init_ref", 1, "no method 'RefCounted.init_ref' with hash 1"},
+        {"Object", "no_such_method", 201670096, "Object.no_such_method (hash 201670096)"},
+        {"Node", "get_class", 201670096, "Node.get_class"},
+    };
+    for (const auto &c : cases) {
+        engine.clear_captured();
+        EXPECT_EQ(method_bind(c.class_name, c.method, c.hash), nullptr) << c.method;
+        ASSERT_EQ(engine.error_lines().size(), 1u) << c.method;
+        EXPECT_NE(engine.error_lines()[0].find(c.error), std::string::npos)
+            << engine.error_lines()[0];
+    }
+}
+
+TEST_F(Probe, InstanceIdsFindLiveObjectsOnly) {
+    Engine engine;
+    ASSERT_TRUE(engine.load(file("engine_probe_init")));
+    auto get_id =
+        interface_function<GDExtensionInterfaceObjectGetInstanceId>("object_get_instance_id");
+    auto from_id = interface_function<GDExtensionInterfaceObjectGetInstanceFromId>(
+        "object_get_instance_from_id");
+    uint64_t id = 0;
+    {
+        Instance probe = engine.create("EngineProbe");
+        id = get_id(probe.object_ptr());
+        EXPECT_NE(id, 0u);
+        EXPECT_EQ(id, probe.instance_id());
+        EXPECT_EQ(from_id(id), probe.object_ptr());
+        const Value value = probe.to_value();
+        EXPECT_EQ(value.stringify(), "<EngineProbe#" + std::to_string(id) + ">");
+    }
+    EXPECT_EQ(engine.printed_lines().back(), "freed 0");
+    EXPECT_EQ(from_id(id), nullptr);
+    EXPECT_EQ(get_id(nullptr), 0u);
+}
+
+TEST(ObjectInterface, MessagesGoToTheErrorCapture) {
+    Engine engine;
+    auto error = interface_function<GDExtensionInterfacePrintError>("print_error");
+    auto error_with_message =
+        interface_function<GDExtensionInterfacePrintErrorWithMessage>("print_error_with_message");
+    auto warning = interface_function<GDExtensionInterfacePrintWarning>("print_warning");
+    auto warning_with_message = interface_function<GDExtensionInterfacePrintWarningWithMessage>(
+        "print_warning_with_message");
+    auto singleton =
+        interface_function<GDExtensionInterfaceGlobalGetSingleton>("global_get_singleton");
+    error("broken", "f", "file.cpp", 1, 0);
+    error_with_message("Condition failed.", "the reason", "f", "file.cpp", 2, 0);
+    warning("careful", "f", "file.cpp", 3, 0);
+    warning_with_message("Condition failed.", "", "f", "file.cpp", 4, 0);
+    const Name name("NoSuchSingleton");
+    EXPECT_EQ(singleton(name.ptr()), nullptr);
+    EXPECT_EQ(
+        engine.error_lines(),
+        (std::vector<std::string>{
+            "ERROR: broken", "ERROR: the reason", "WARNING: careful", "WARNING: Condition failed.",
+            "ERROR: global_get_singleton: the singleton 'NoSuchSingleton' is not supported "
+            "by this host."}));
 }
 
 }  // namespace
