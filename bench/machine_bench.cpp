@@ -7,7 +7,7 @@
 #include "allocation_counter.hpp"
 #include "bench_support.hpp"
 
-#include <orvane_virtual_machine.hpp>
+#include <orvane_vm_core/machine.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +17,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-using godot::PackedInt32Array;
-using godot::PackedStringArray;
-using godot::String;
-using OrvaneVM::OrvaneVirtualMachine;
+using OrvaneVM::core::Machine;
+using OrvaneVM::core::MessageText;
+using Registers = std::vector<int32_t>;
 
 namespace {
 
@@ -31,14 +32,33 @@ using orvane_bench::quick_mode;
 using Clock = std::chrono::steady_clock;
 
 // R0 to R4 of the worked example, with R2 as the iteration count.
-PackedInt32Array multiply_start(int32_t multiplier, int32_t iterations) {
-    PackedInt32Array values;
-    values.append(0);
-    values.append(multiplier);
-    values.append(iterations);
-    values.append(0);
-    values.append(1);
-    return values;
+Registers multiply_start(int32_t multiplier, int32_t iterations) {
+    return {0, multiplier, iterations, 0, 1};
+}
+
+// An ASCII text as code points.
+std::u32string widened(std::string_view ascii) {
+    return std::u32string(ascii.begin(), ascii.end());
+}
+
+// The parser's error lines, kept as a caller of the core would keep them.
+class ErrorLines final : public OrvaneVM::core::ErrorLineSink {
+public:
+    void append(std::u32string_view line) override { lines.emplace_back(line); }
+    void clear() override { lines.clear(); }
+    std::vector<std::u32string> lines;
+};
+
+const OrvaneVM::core::AsciiCaseMapping case_mapping;
+
+std::vector<std::u32string> parse(Machine &machine, std::u32string_view source) {
+    ErrorLines errors;
+    machine.parse_source_code(source, errors, case_mapping);
+    return std::move(errors.lines);
+}
+
+MessageText set_registers(Machine &machine, int32_t size, const Registers &values) {
+    return machine.set_registers(size, values.data(), values.size());
 }
 
 int32_t multiply_iterations() {
@@ -52,23 +72,23 @@ double multiply_steps(int32_t iterations) {
 
 void BM_RunAllMultiply(benchmark::State &state) {
     const int32_t iterations = multiply_iterations();
-    auto machine = orvane_bench::make_machine();
-    if (!machine->parse_source_code(String(orvane_bench::multiply_source)).is_empty()) {
+    auto machine = std::make_unique<Machine>();
+    if (!parse(*machine, widened(orvane_bench::multiply_source)).empty()) {
         orvane_bench::fail(state, "the multiply program did not assemble");
         return;
     }
-    const PackedInt32Array start = multiply_start(6, iterations);
+    const Registers start = multiply_start(6, iterations);
     double seconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        machine->set_registers(5, start);
+        set_registers(*machine, 5, start);
         state.ResumeTiming();
         const Clock::time_point begin = Clock::now();
-        const String result = machine->run_all();
+        const MessageText result = machine->run_all();
         seconds += std::chrono::duration<double>(Clock::now() - begin).count();
         benchmark::DoNotOptimize(result);
-        const PackedInt32Array after = machine->get_registers();
-        if (!result.is_empty() || after[0] != 100 || after[2] != 0 || after[3] != 6 * iterations) {
+        const OrvaneVM::core::RegisterFile &after = machine->get_registers();
+        if (!result.empty() || after[0] != 100 || after[2] != 0 || after[3] != 6 * iterations) {
             orvane_bench::fail(state, "run_all gave the wrong product");
             return;
         }
@@ -112,17 +132,16 @@ void BM_NativeMultiplyLoop(benchmark::State &state) {
 }
 BENCHMARK(BM_NativeMultiplyLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// run_step on the plain object, the multiply loop restarted whenever it ends.
+// run_step on the core, the multiply loop restarted whenever it ends.
 void BM_RunStepDirect(benchmark::State &state) {
-    auto machine = orvane_bench::make_machine();
-    if (!machine->parse_source_code(String(orvane_bench::multiply_source)).is_empty()) {
+    auto machine = std::make_unique<Machine>();
+    if (!parse(*machine, widened(orvane_bench::multiply_source)).empty()) {
         orvane_bench::fail(state, "the multiply program did not assemble");
         return;
     }
-    const PackedInt32Array start = multiply_start(6, 1000000000);
-    machine->set_registers(5, start);
+    set_registers(*machine, 5, multiply_start(6, 1000000000));
     for (auto _ : state) {
-        String result = machine->run_step();
+        MessageText result = machine->run_step();
         benchmark::DoNotOptimize(result);
     }
     state.counters["ns_per_call"] =
@@ -181,41 +200,41 @@ int64_t parse_line_count() {
     return quick_mode ? 10000 : 1000000;
 }
 
-const String &parse_text() {
-    static const String text = [] {
-        const std::string bytes = generated_source(parse_line_count());
-        return String::utf8(bytes.data(), static_cast<int64_t>(bytes.size()));
-    }();
+const std::u32string &parse_text() {
+    static const std::u32string text = widened(generated_source(parse_line_count()));
     return text;
 }
 
 void BM_ParseSourceCode(benchmark::State &state) {
-    const String &text = parse_text();
+    const std::u32string &text = parse_text();
     const int64_t lines = parse_line_count();
-    auto machine = orvane_bench::make_machine();
+    auto machine = std::make_unique<Machine>();
 
-    // Peak memory of one parse into a fresh machine, beyond the text and the program it leaves.
+    // Peak memory from operator new during one parse into a fresh machine, beyond the error lines
+    // it returns.
     std::size_t program_bytes = 0;
     std::size_t error_bytes = 0;
     std::size_t peak_extra = 0;
     {
-        auto fresh = orvane_bench::make_machine();
+        auto fresh = std::make_unique<Machine>();
         const std::size_t before = orvane_bench::allocated_bytes();
         orvane_bench::reset_peak_bytes();
-        const PackedStringArray errors = fresh->parse_source_code(text);
+        const std::vector<std::u32string> errors = parse(*fresh, text);
         const std::size_t peak = orvane_bench::peak_bytes() - before;
-        program_bytes = fresh->get_program().capacity() * sizeof(OrvaneVM::ExecutableStep);
-        error_bytes = orvane_bench::allocated_bytes() - before - program_bytes;
-        peak_extra = peak > program_bytes + error_bytes ? peak - program_bytes - error_bytes : 0;
+        program_bytes = fresh->program().capacity() * sizeof(OrvaneVM::ExecutableStep);
+        // The counter sees operator new only: the returned error lines, not the program or the
+        // parser's scratch texts, which come from calloc.
+        error_bytes = orvane_bench::allocated_bytes() - before;
+        peak_extra = peak > error_bytes ? peak - error_bytes : 0;
         state.counters["errors"] = static_cast<double>(errors.size());
         state.counters["steps"] = static_cast<double>(fresh->get_program_size());
     }
 
     for (auto _ : state) {
-        PackedStringArray errors = machine->parse_source_code(text);
+        std::vector<std::u32string> errors = parse(*machine, text);
         benchmark::DoNotOptimize(errors);
     }
-    const double characters = static_cast<double>(text.length());
+    const double characters = static_cast<double>(text.size());
     state.counters["MB_per_s"] = benchmark::Counter(
         characters * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["lines_per_s"] = benchmark::Counter(
@@ -233,22 +252,20 @@ int32_t register_count() {
     return quick_mode ? 10000 : 1000000;
 }
 
-PackedInt32Array register_values(int32_t count) {
-    PackedInt32Array values;
-    values.resize(count);
-    int32_t *data = values.ptrw();
+Registers register_values(int32_t count) {
+    Registers values(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        data[i] = i * 7;
+        values[static_cast<std::size_t>(i)] = i * 7;
     }
     return values;
 }
 
 void BM_SetRegisters(benchmark::State &state) {
     const int32_t count = register_count();
-    const PackedInt32Array values = register_values(count);
-    auto machine = orvane_bench::make_machine();
+    const Registers values = register_values(count);
+    auto machine = std::make_unique<Machine>();
     for (auto _ : state) {
-        String result = machine->set_registers(count, values);
+        MessageText result = set_registers(*machine, count, values);
         benchmark::DoNotOptimize(result);
     }
     state.counters["registers"] = count;
@@ -257,10 +274,12 @@ BENCHMARK(BM_SetRegisters)->Unit(benchmark::kMicrosecond);
 
 void BM_GetRegisters(benchmark::State &state) {
     const int32_t count = register_count();
-    auto machine = orvane_bench::make_machine();
-    machine->set_registers(count, register_values(count));
+    auto machine = std::make_unique<Machine>();
+    set_registers(*machine, count, register_values(count));
     for (auto _ : state) {
-        PackedInt32Array copy = machine->get_registers();
+        // A copy of the file, as a caller that keeps the values makes one.
+        const OrvaneVM::core::RegisterFile &file = machine->get_registers();
+        Registers copy(file.data(), file.data() + file.size());
         benchmark::DoNotOptimize(copy);
     }
     state.counters["registers"] = count;
