@@ -621,6 +621,14 @@ TEST(ObjectInterface, MethodBindsAreFoundByClassNameAndHash) {
         {"Object", "no_such_method", 201670096, "Object.no_such_method (hash 201670096)"},
         {"Node", "get_class", 201670096, "Node.get_class"},
     };
+    // Known to the engine's API but not implemented here: a bind that says so when called.
+    GDExtensionMethodBindPtr known = method_bind("Object", "get_meta_list", 3995934104);
+    ASSERT_NE(known, nullptr);
+    Instance object = engine.create("Object");
+    interface_function<GDExtensionInterfaceObjectMethodBindPtrcall>("object_method_bind_ptrcall")(
+        known, object.object_ptr(), nullptr, nullptr);
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{"ERROR: Object.get_meta_list is not "
+                                                             "supported by this host"});
     for (const auto &c : cases) {
         engine.clear_captured();
         EXPECT_EQ(method_bind(c.class_name, c.method, c.hash), nullptr) << c.method;

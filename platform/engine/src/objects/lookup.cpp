@@ -1,4 +1,5 @@
 // The object side's group of interface functions, as get_proc_address asks for them.
+#include "../host.hpp"
 #include "../interface/groups.hpp"
 #include "object_functions.hpp"
 

@@ -1,6 +1,7 @@
 // The engine classes' own methods that extensions call through classdb_get_method_bind (found by
 // class, name and hash, as the engine does) and object_method_bind_call / _ptrcall.
 #include "../host.hpp"
+#include "builtins/api_table.hpp"
 #include "object_functions.hpp"
 #include "value_access.hpp"
 
@@ -151,6 +152,27 @@ const Bind *as_bind(GDExtensionMethodBindPtr p_method_bind) {
     return nullptr;
 }
 
+// An engine method the host knows by class, name and hash but does not implement: its bind is
+// the API table's row, and calling it reports "<Class>.<name> is not supported by this host".
+const builtins::ClassMethodRow *as_known_row(GDExtensionMethodBindPtr p_method_bind) {
+    for (const builtins::ClassMethodRow &row : builtins::kClassMethods) {
+        if (static_cast<const void *>(&row) == p_method_bind) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Reports a call of a known but unimplemented method; true when p_method_bind is one.
+bool report_if_known_only(GDExtensionMethodBindPtr p_method_bind) {
+    const builtins::ClassMethodRow *row = as_known_row(p_method_bind);
+    if (row == nullptr) {
+        return false;
+    }
+    report_unsupported((std::string(row->class_name) + "." + row->name).c_str());
+    return true;
+}
+
 GDExtensionMethodBindPtr classdb_get_method_bind(GDExtensionConstStringNamePtr p_classname,
                                                  GDExtensionConstStringNamePtr p_methodname,
                                                  GDExtensionInt p_hash) {
@@ -166,13 +188,20 @@ GDExtensionMethodBindPtr classdb_get_method_bind(GDExtensionConstStringNamePtr p
                 name_known = true;
             }
         }
+        for (const builtins::ClassMethodRow &row : builtins::kClassMethods) {
+            if (class_name == row.class_name && method == row.name) {
+                if (row.hash == p_hash) {
+                    return &row;
+                }
+                name_known = true;
+            }
+        }
+        const std::string what =
+            class_name + "." + method + " (hash " + std::to_string(p_hash) + ")";
         report_error("classdb_get_method_bind: " +
                      (name_known ? "no method '" + class_name + "." + method + "' with hash " +
                                        std::to_string(p_hash) + " in this host (the hash differs)."
-                                 : unsupported_message((class_name + "." + method + " (hash " +
-                                                        std::to_string(p_hash) + ")")
-                                                           .c_str()) +
-                                       "."));
+                                 : unsupported_message(what.c_str()) + "."));
         return nullptr;
     });
 }
@@ -216,6 +245,15 @@ void object_method_bind_call(GDExtensionMethodBindPtr p_method_bind,
     guarded("object_method_bind_call", [&] {
         GDExtensionCallError error{GDEXTENSION_CALL_OK, 0, 0};
         Value result;
+        if (report_if_known_only(p_method_bind)) {
+            if (r_ret != nullptr) {
+                new_variant(r_ret, result);
+            }
+            if (r_error != nullptr) {
+                *r_error = {GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0};
+            }
+            return;
+        }
         const Bind *bind = as_bind(p_method_bind);
         EngineObject *object = target("object_method_bind_call", bind, p_instance);
         if (object == nullptr) {
@@ -291,6 +329,9 @@ void object_method_bind_ptrcall(GDExtensionMethodBindPtr p_method_bind,
                                 GDExtensionObjectPtr p_instance,
                                 const GDExtensionConstTypePtr *p_args, GDExtensionTypePtr r_ret) {
     guarded("object_method_bind_ptrcall", [&] {
+        if (report_if_known_only(p_method_bind)) {
+            return;
+        }
         const Bind *bind = as_bind(p_method_bind);
         EngineObject *object = target("object_method_bind_ptrcall", bind, p_instance);
         if (object == nullptr) {
