@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -682,6 +683,35 @@ TEST(ObjectInterface, MessagesGoToTheErrorCapture) {
             "ERROR: broken", "ERROR: the reason", "WARNING: careful", "WARNING: Condition failed.",
             "ERROR: global_get_singleton: the singleton 'NoSuchSingleton' is not supported "
             "by this host."}));
+}
+
+TEST(ObjectInterface, EnginesOnSeveralThreadsShareTheRegistriesSafely) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &failures] {
+            Engine engine;
+            for (int round = 0; round < kRounds; ++round) {
+                Instance object = engine.create(round % 2 == 0 ? "RefCounted" : "Object");
+                const Instance copy = object;
+                const Value held = object.to_value();
+                const bool counted = object.is_ref_counted();
+                const uint32_t expected = counted ? 3u : 2u;  // a plain Object counts handles
+                if (object.reference_count() != expected || held.as_object() != copy.object_ptr()) {
+                    ++failures[static_cast<size_t>(t)];
+                }
+            }
+            if (!engine.error_lines().empty()) {
+                ++failures[static_cast<size_t>(t)];
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
