@@ -127,6 +127,15 @@ private:
     CowData<T> data_;
 };
 
+template <typename T>
+struct IsPackedArray : std::false_type {};
+template <typename E>
+struct IsPackedArray<PackedArray<E>> : std::true_type {};
+template <typename T>
+constexpr bool is_packed_array_type() {
+    return IsPackedArray<T>::value;
+}
+
 using PackedByteArray = PackedArray<uint8_t>;
 using PackedInt32Array = PackedArray<int32_t>;
 using PackedInt64Array = PackedArray<int64_t>;

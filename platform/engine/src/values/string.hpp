@@ -147,10 +147,11 @@ public:
     static String num_uint64(uint64_t p_number, int64_t p_base = 10, bool p_capitalize_hex = false);
     // p_decimals < 0: up to 14 significant decimals, trailing zeros dropped (the engine's num()).
     static String num(double p_number, int64_t p_decimals = -1);
-    // The shortest text that reads back as the same double ("1e+20", "0.1"); "inf", "nan".
+    // Fifteen significant digits, exponent form when shorter ("1e+20", "0.1"); "inf", "nan".
     static String num_scientific(double p_number);
-    // A float's text as the engine prints it: shortest round-trip form, ".0" added to whole
-    // numbers when p_trailing ("1.0", "0.1", "1e+20", "inf", "nan").
+    // A float's text as the engine prints it: num_scientific (for a single-precision float the
+    // shortest text that reads back as the same float), ".0" added to whole numbers when
+    // p_trailing ("1.0", "0.1", "1e+20", "inf", "nan").
     static String num_real(double p_number, bool p_trailing = true);
     static String num_real(float p_number, bool p_trailing = true);
 

@@ -27,7 +27,48 @@ namespace orvane {
 namespace engine {
 namespace values {
 
-// The type code of each value type (and which of them live on the heap).
+// Every value type a Variant holds besides NIL and OBJECT: X(C++ type, type code suffix, lives on
+// the heap). The one list the Variant's dispatch is derived from.
+#define ORVANE_VALUES_FOR_EACH_TYPE(X)                 \
+    X(bool, BOOL, false)                               \
+    X(int64_t, INT, false)                             \
+    X(double, FLOAT, false)                            \
+    X(String, STRING, false)                           \
+    X(Vector2, VECTOR2, false)                         \
+    X(Vector2i, VECTOR2I, false)                       \
+    X(Rect2, RECT2, false)                             \
+    X(Rect2i, RECT2I, false)                           \
+    X(Vector3, VECTOR3, false)                         \
+    X(Vector3i, VECTOR3I, false)                       \
+    X(Transform2D, TRANSFORM2D, true)                  \
+    X(Vector4, VECTOR4, false)                         \
+    X(Vector4i, VECTOR4I, false)                       \
+    X(Plane, PLANE, false)                             \
+    X(Quaternion, QUATERNION, false)                   \
+    X(AABB, AABB, true)                                \
+    X(Basis, BASIS, true)                              \
+    X(Transform3D, TRANSFORM3D, true)                  \
+    X(Projection, PROJECTION, true)                    \
+    X(Color, COLOR, false)                             \
+    X(StringName, STRING_NAME, false)                  \
+    X(NodePath, NODE_PATH, false)                      \
+    X(RID, RID, false)                                 \
+    X(Callable, CALLABLE, false)                       \
+    X(Signal, SIGNAL, false)                           \
+    X(Dictionary, DICTIONARY, false)                   \
+    X(Array, ARRAY, false)                             \
+    X(PackedByteArray, PACKED_BYTE_ARRAY, false)       \
+    X(PackedInt32Array, PACKED_INT32_ARRAY, false)     \
+    X(PackedInt64Array, PACKED_INT64_ARRAY, false)     \
+    X(PackedFloat32Array, PACKED_FLOAT32_ARRAY, false) \
+    X(PackedFloat64Array, PACKED_FLOAT64_ARRAY, false) \
+    X(PackedStringArray, PACKED_STRING_ARRAY, false)   \
+    X(PackedVector2Array, PACKED_VECTOR2_ARRAY, false) \
+    X(PackedVector3Array, PACKED_VECTOR3_ARRAY, false) \
+    X(PackedColorArray, PACKED_COLOR_ARRAY, false)     \
+    X(PackedVector4Array, PACKED_VECTOR4_ARRAY, false)
+
+// The type code of each value type (and whether it lives on the heap).
 template <typename T>
 struct VariantTypeOf;
 #define ORVANE_VALUES_TYPE_OF(T, CODE, HEAP)                                             \
@@ -36,43 +77,7 @@ struct VariantTypeOf;
         static constexpr GDExtensionVariantType value = GDEXTENSION_VARIANT_TYPE_##CODE; \
         static constexpr bool heap = HEAP;                                               \
     };
-ORVANE_VALUES_TYPE_OF(bool, BOOL, false)
-ORVANE_VALUES_TYPE_OF(int64_t, INT, false)
-ORVANE_VALUES_TYPE_OF(double, FLOAT, false)
-ORVANE_VALUES_TYPE_OF(String, STRING, false)
-ORVANE_VALUES_TYPE_OF(Vector2, VECTOR2, false)
-ORVANE_VALUES_TYPE_OF(Vector2i, VECTOR2I, false)
-ORVANE_VALUES_TYPE_OF(Rect2, RECT2, false)
-ORVANE_VALUES_TYPE_OF(Rect2i, RECT2I, false)
-ORVANE_VALUES_TYPE_OF(Vector3, VECTOR3, false)
-ORVANE_VALUES_TYPE_OF(Vector3i, VECTOR3I, false)
-ORVANE_VALUES_TYPE_OF(Transform2D, TRANSFORM2D, true)
-ORVANE_VALUES_TYPE_OF(Vector4, VECTOR4, false)
-ORVANE_VALUES_TYPE_OF(Vector4i, VECTOR4I, false)
-ORVANE_VALUES_TYPE_OF(Plane, PLANE, false)
-ORVANE_VALUES_TYPE_OF(Quaternion, QUATERNION, false)
-ORVANE_VALUES_TYPE_OF(AABB, AABB, true)
-ORVANE_VALUES_TYPE_OF(Basis, BASIS, true)
-ORVANE_VALUES_TYPE_OF(Transform3D, TRANSFORM3D, true)
-ORVANE_VALUES_TYPE_OF(Projection, PROJECTION, true)
-ORVANE_VALUES_TYPE_OF(Color, COLOR, false)
-ORVANE_VALUES_TYPE_OF(StringName, STRING_NAME, false)
-ORVANE_VALUES_TYPE_OF(NodePath, NODE_PATH, false)
-ORVANE_VALUES_TYPE_OF(RID, RID, false)
-ORVANE_VALUES_TYPE_OF(Callable, CALLABLE, false)
-ORVANE_VALUES_TYPE_OF(Signal, SIGNAL, false)
-ORVANE_VALUES_TYPE_OF(Dictionary, DICTIONARY, false)
-ORVANE_VALUES_TYPE_OF(Array, ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedByteArray, PACKED_BYTE_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedInt32Array, PACKED_INT32_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedInt64Array, PACKED_INT64_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedFloat32Array, PACKED_FLOAT32_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedFloat64Array, PACKED_FLOAT64_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedStringArray, PACKED_STRING_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedVector2Array, PACKED_VECTOR2_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedVector3Array, PACKED_VECTOR3_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedColorArray, PACKED_COLOR_ARRAY, false)
-ORVANE_VALUES_TYPE_OF(PackedVector4Array, PACKED_VECTOR4_ARRAY, false)
+ORVANE_VALUES_FOR_EACH_TYPE(ORVANE_VALUES_TYPE_OF)
 #undef ORVANE_VALUES_TYPE_OF
 
 class Variant {
@@ -207,10 +212,13 @@ public:
     static bool try_copy(void *r_variant, const Variant &p_from) noexcept;
 
     // The engine's operator evaluation: r_valid false (r_result NIL, or the error text for a bad
-    // String % format) for an operator the types do not support. Implemented: == != < <= > >= for
-    // every type pair the engine compares, and/or/xor/not/in, + - * / % ** unary - + on int/float,
-    // + on String/StringName, Array, packed arrays, - * on vectors with vectors and numbers,
-    // << >> & | ^ ~ on int, String % anything.
+    // String % format or a division by zero) for an operator the types do not support.
+    // Implemented: == and != for every type (values of different types are unequal where the
+    // engine compares them: against NIL, int with float, String with StringName), < <= > >= on
+    // bool/int/float/String/StringName/integer and float vectors/RID/Array, + - * / % ** and unary
+    // - + on int/float (int arithmetic wraps), + on String/StringName, Array and packed arrays,
+    // << >> & | ^ ~ on int, and/or/xor/not on any values, `in` for String, Array, Dictionary and
+    // packed arrays, and String % anything.
     static void evaluate(GDExtensionVariantOperator p_op, const Variant &p_a, const Variant &p_b,
                          Variant &r_result, bool &r_valid);
     bool operator==(const Variant &p_other) const;
