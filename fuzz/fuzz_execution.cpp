@@ -8,11 +8,8 @@
 // machine written here; the register count never changes. When the run stops within the budget, a
 // second machine runs the same start with run_all and must end with the same registers and text.
 #include "fuzz_support.hpp"
-#include "orvane_virtual_machine.hpp"
 
-#include <orvane_test/conversions.hpp>
-
-#include <godot_cpp/variant/packed_string_array.hpp>
+#include <orvane_vm_core/machine.hpp>
 
 #include <array>
 #include <cstddef>
@@ -21,13 +18,37 @@
 #include <vector>
 
 using namespace orvane_fuzz;
-using godot::String;
-using orvane_test::packed;
-using orvane_test::text;
-using orvane_test::utf8;
-using orvane_test::values;
+using OrvaneVM::core::Machine;
 
 namespace {
+
+// The error lines are only counted.
+class CountedLines final : public OrvaneVM::core::ErrorLineSink {
+public:
+    void append(std::u32string_view) override { ++count; }
+    void clear() override { count = 0; }
+    std::size_t count = 0;
+};
+
+const OrvaneVM::core::AsciiCaseMapping case_mapping;
+
+std::size_t parse(Machine &machine, const std::string &source) {
+    std::u32string text;  // the generated source is ASCII
+    for (const char character : source) {
+        text.push_back(static_cast<unsigned char>(character));
+    }
+    CountedLines errors;
+    machine.parse_source_code(text, errors, case_mapping);
+    return errors.count;
+}
+
+std::string set_registers(Machine &machine, int32_t size, const std::vector<int32_t> &values) {
+    return std::string(machine.set_registers(size, values.data(), values.size()).view());
+}
+
+std::vector<int32_t> values(const OrvaneVM::core::RegisterFile &registers) {
+    return std::vector<int32_t>(registers.data(), registers.data() + registers.size());
+}
 
 constexpr int MAX_LINES = 200;
 constexpr int STEP_BUDGET = 1000;
@@ -246,14 +267,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         model.program.push_back(step);
     }
 
-    OrvaneVM::OrvaneVirtualMachine machine;
+    Machine machine;
     if (register_count == 0) {
         const int32_t refused = input.next() % 2 == 0 ? 0 : INT32_LOW;
-        require(
-            utf8(machine.set_registers(refused, packed(preloaded))) == "Size must be one or higher",
-            "set_registers accepted a size below one");
+        require(set_registers(machine, refused, preloaded) == "Size must be one or higher",
+                "set_registers accepted a size below one");
     } else {
-        require(machine.set_registers(register_count, packed(preloaded)).is_empty(),
+        require(set_registers(machine, register_count, preloaded).empty(),
                 "set_registers refused a small size");
         preloaded.resize(static_cast<std::size_t>(register_count), 0);
         model.registers = preloaded;
@@ -261,18 +281,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     require(values(machine.get_registers()) == model.registers, "registers after set_registers");
     const std::vector<int32_t> start = model.registers;
 
-    const String source_text = text(source);
-    require(machine.parse_source_code(source_text).size() == rejected,
-            "a generated line was rejected, or a rejected one accepted", source_text);
+    require(static_cast<int64_t>(parse(machine, source)) == rejected,
+            "a generated line was rejected, or a rejected one accepted", source);
     require(machine.get_program_size() == static_cast<int32_t>(model.program.size()),
-            "program size", source_text);
+            "program size", source);
 
     std::string last;
     bool stopped = false;
     for (int step = 0; step < STEP_BUDGET && !stopped; ++step) {
-        const String text = machine.run_step();
+        const std::string text(machine.run_step().view());
         const std::string expected = model.run_step();
-        last = text.is_empty() ? std::string() : utf8(text);
+        last = text;
         require(last == expected,
                 ("run_step text differs from the model; expected: " + expected).c_str(), text);
         require(values(machine.get_registers()) == model.registers,
@@ -281,14 +300,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
 
     if (stopped && register_count > 0) {
-        OrvaneVM::OrvaneVirtualMachine runner;
-        require(runner.set_registers(register_count, packed(start)).is_empty(),
+        Machine runner;
+        require(set_registers(runner, register_count, start).empty(),
                 "set_registers on the second machine");
-        runner.parse_source_code(source_text);
-        const std::string all = utf8(runner.run_all());
+        parse(runner, source);
+        const std::string all(runner.run_all().view());
         const bool failed = last.rfind("Execution failed at line: ", 0) == 0;
         require(all == (failed ? last : std::string()),
-                ("run_all text differs from run_step; run_step said: " + last).c_str(), text(all));
+                ("run_all text differs from run_step; run_step said: " + last).c_str(), all);
         require(values(runner.get_registers()) == model.registers,
                 "run_all ended with other registers than run_step");
     }

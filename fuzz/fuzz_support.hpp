@@ -1,9 +1,7 @@
 // Small helpers shared by the fuzz targets: a reader of the input bytes, a check that stops the run
-// with a message, and readers for the machine's texts.
+// with a message, and readers for the machine's texts. Plain C++: the machine core's targets build
+// without an engine.
 #pragma once
-
-#include <godot_cpp/variant/packed_int32_array.hpp>
-#include <godot_cpp/variant/string.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,22 +32,16 @@ private:
     std::size_t position_ = 0;
 };
 
-[[noreturn]] inline void fail(const char *what, const godot::String &detail = godot::String()) {
-    const godot::CharString bytes = detail.utf8();
-    std::fprintf(stderr, "fuzz check failed: %s\n  detail: %.300s\n", what, bytes.get_data());
+[[noreturn]] inline void fail(const char *what, std::string_view detail = {}) {
+    std::fprintf(stderr, "fuzz check failed: %s\n  detail: %.300s\n", what,
+                 std::string(detail).c_str());
     std::abort();
 }
 
-inline void require(bool condition, const char *what,
-                    const godot::String &detail = godot::String()) {
+inline void require(bool condition, const char *what, std::string_view detail = {}) {
     if (!condition) {
         fail(what, detail);
     }
-}
-
-inline std::u32string_view view(const godot::String &text) {
-    return std::u32string_view(text.ptr() == nullptr ? U"" : text.ptr(),
-                               static_cast<std::size_t>(text.length()));
 }
 
 inline bool starts_with(std::u32string_view text, std::u32string_view prefix) {
@@ -80,18 +72,6 @@ inline bool take_decimal(std::u32string_view &text, int64_t &value) {
     }
     value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     text.remove_prefix(index);
-    return true;
-}
-
-inline bool same_values(const godot::PackedInt32Array &left, const godot::PackedInt32Array &right) {
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (int64_t i = 0; i < left.size(); ++i) {
-        if (left[i] != right[i]) {
-            return false;
-        }
-    }
     return true;
 }
 

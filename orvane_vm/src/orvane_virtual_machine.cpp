@@ -5,6 +5,7 @@
 #include "orvane_vm_core/message_text.hpp"
 #include "orvane_vm_core/parser.hpp"
 #include "orvane_vm_core/text.hpp"
+#include "orvane_vm_core/utf8.hpp"
 
 #include <godot_cpp/variant/char_string.hpp>
 
@@ -30,33 +31,12 @@ String engine_text(const core::MessageText &message) {
                            : String::utf8(message.data(), static_cast<int64_t>(message.size()));
 }
 
-// The engine text of a UTF-32 text, by way of its UTF-8 bytes. A code point beyond U+10FFFF
-// becomes U+FFFD. Empty when the memory for the bytes cannot be had.
+// The engine text of a UTF-32 text, by way of its UTF-8 bytes. Empty when the memory for the bytes
+// cannot be had.
 String engine_text(std::u32string_view text) {
     FlatArray<char> bytes;
-    if (text.size() > static_cast<std::size_t>(-1) / 4 || !bytes.reserve(text.size() * 4 + 1)) {
+    if (text.empty() || !core::encode_utf8(text, bytes)) {
         return String();
-    }
-    for (char32_t character : text) {
-        uint32_t code = static_cast<uint32_t>(character);
-        if (code > 0x10FFFFu) {
-            code = 0xFFFDu;
-        }
-        if (code < 0x80u) {
-            bytes.push_back(static_cast<char>(code));
-        } else if (code < 0x800u) {
-            bytes.push_back(static_cast<char>(0xC0u | (code >> 6)));
-            bytes.push_back(static_cast<char>(0x80u | (code & 0x3Fu)));
-        } else if (code < 0x10000u) {
-            bytes.push_back(static_cast<char>(0xE0u | (code >> 12)));
-            bytes.push_back(static_cast<char>(0x80u | ((code >> 6) & 0x3Fu)));
-            bytes.push_back(static_cast<char>(0x80u | (code & 0x3Fu)));
-        } else {
-            bytes.push_back(static_cast<char>(0xF0u | (code >> 18)));
-            bytes.push_back(static_cast<char>(0x80u | ((code >> 12) & 0x3Fu)));
-            bytes.push_back(static_cast<char>(0x80u | ((code >> 6) & 0x3Fu)));
-            bytes.push_back(static_cast<char>(0x80u | (code & 0x3Fu)));
-        }
     }
     return String::utf8(bytes.data(), static_cast<int64_t>(bytes.size()));
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "orvane_vm_core/machine.hpp"
+#include "orvane_vm_core/utf8.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,65 +22,23 @@ using Lines = std::vector<std::string>;
 // instruction, operand_a, operand_b, operand_c, line_number
 using StepFields = std::array<int32_t, 5>;
 
-// UTF-8 bytes as code points; each invalid sequence reads as U+FFFD, NUL bytes are kept.
+// UTF-8 bytes as code points (the core's decoder: each invalid sequence reads as U+FFFD, NUL bytes
+// are kept).
 inline std::u32string text(std::string_view utf8) {
-    std::u32string result;
-    result.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = lead < 0x80                   ? 1
-                             : lead >= 0xC2 && lead < 0xE0 ? 2
-                             : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                           : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1Fu
-                        : length == 3 ? lead & 0x0Fu
-                                      : lead & 0x07u;
-        bool valid = length != 0 && i + length <= utf8.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            valid = (next & 0xC0u) == 0x80u;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        valid = valid && !(length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) &&
-                !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
-        if (!valid) {
-            result.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        result.push_back(code);
-        i += length;
+    OrvaneVM::core::TextBuffer buffer;
+    if (!OrvaneVM::core::decode_utf8(utf8, buffer)) {
+        throw std::bad_alloc();
     }
-    return result;
+    return std::u32string(buffer.data(), buffer.size());
 }
 
 // Code points as UTF-8 bytes (a code point that has no encoding is written as U+FFFD).
 inline std::string utf8(std::u32string_view text) {
-    std::string bytes;
-    for (char32_t code : text) {
-        if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-            code = 0xFFFD;
-        }
-        if (code < 0x80) {
-            bytes.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            bytes.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            bytes.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+    OrvaneVM::FlatArray<char> bytes;
+    if (!OrvaneVM::core::encode_utf8(text, bytes)) {
+        throw std::bad_alloc();
     }
-    return bytes;
+    return std::string(bytes.data(), bytes.size());
 }
 
 inline std::string utf8(const MessageText &message) {
