@@ -6,10 +6,7 @@
 #include "bench_support.hpp"
 
 #include <orvane_engine/engine.hpp>
-
-#include <godot_cpp/variant/packed_int32_array.hpp>
-#include <godot_cpp/variant/string.hpp>
-#include <godot_cpp/variant/variant.hpp>
+#include <orvane_engine/value.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +14,9 @@
 #include <cstring>
 #include <string>
 
-using godot::PackedInt32Array;
-using godot::String;
-using godot::Variant;
 using orvane::engine::Engine;
 using orvane::engine::Instance;
+using orvane::engine::Value;
 
 namespace {
 
@@ -44,15 +39,12 @@ struct LoadedMachine {
         if (machine.is_null()) {
             return;
         }
-        PackedInt32Array start;
-        for (const int32_t value : {0, 6, 1000000000, 0, 1}) {
-            start.append(value);
-        }
-        const String source("ZERO /2\nJMPTO 2\nJMPTO 99\nADD /3 /1 /3\nSUB /2 /4 /2\nJMPTO -1");
+        const Value source =
+            Value::string("ZERO /2\nJMPTO 2\nJMPTO 99\nADD /3 /1 /3\nSUB /2 /4 /2\nJMPTO -1");
         const orvane::engine::CallResult parsed =
-            engine.call(machine, "parse_source_code", {Variant(source)});
-        const orvane::engine::CallResult set =
-            engine.call(machine, "set_registers", {Variant(int64_t{5}), Variant(start)});
+            engine.call(machine, "parse_source_code", {source});
+        const orvane::engine::CallResult set = engine.call(
+            machine, "set_registers", {5, Value::int32_array({0, 6, 1000000000, 0, 1})});
         if (!parsed.ok() || !set.ok()) {
             error = "setting the machine up failed: " + parsed.message + set.message;
         }
@@ -71,7 +63,8 @@ void per_call(benchmark::State &state) {
 }
 
 // The call as the engine makes it for typed code: straight into the method's ptrcall function,
-// with a String slot for the result.
+// with a String slot for the result: the String inside an engine Variant (a String value is the
+// engine String itself, reached through the interface as a plug-in reaches it).
 void BM_RunStepPtrcallFunction(benchmark::State &state) {
     LoadedMachine &loaded = loaded_machine();
     if (!loaded.error.empty()) {
@@ -85,13 +78,24 @@ void BM_RunStepPtrcallFunction(benchmark::State &state) {
         fail(state, "run_step has no pointer call");
         return;
     }
-    const GDExtensionClassInstancePtr instance = loaded.machine.instance_ptr();
-    String result;
-    for (auto _ : state) {
-        method->ptrcall_func(method->method_userdata, instance, nullptr, &result);
-        benchmark::DoNotOptimize(result);
+    using InternalPointer = void *(*)(void *);
+    using InternalGetter = InternalPointer (*)(GDExtensionVariantType);
+    const auto internal_getter = reinterpret_cast<InternalGetter>(
+        Engine::get_proc_address("variant_get_ptr_internal_getter"));
+    const InternalPointer string_of =
+        internal_getter == nullptr ? nullptr : internal_getter(GDEXTENSION_VARIANT_TYPE_STRING);
+    if (string_of == nullptr) {
+        fail(state, "the engine offers no String inside a Variant");
+        return;
     }
-    if (!result.is_empty()) {
+    const GDExtensionClassInstancePtr instance = loaded.machine.instance_ptr();
+    Value result = Value::string("");
+    void *slot = string_of(result.variant_ptr());
+    for (auto _ : state) {
+        method->ptrcall_func(method->method_userdata, instance, nullptr, slot);
+        benchmark::DoNotOptimize(slot);
+    }
+    if (!result.as_string().empty()) {
         fail(state, "run_step failed");
     }
     per_call(state);
@@ -106,10 +110,10 @@ void BM_RunStepEnginePtrcall(benchmark::State &state) {
         return;
     }
     for (auto _ : state) {
-        orvane::engine::TypedResult<String> result =
-            loaded.engine.ptrcall_as<String>(loaded.machine, "run_step");
+        orvane::engine::TypedResult<std::string> result =
+            loaded.engine.ptrcall_as<std::string>(loaded.machine, "run_step");
         benchmark::DoNotOptimize(result);
-        if (!result.ok() || !result.value.is_empty()) {
+        if (!result.ok() || !result.value.empty()) {
             fail(state, "run_step by pointer call failed: " + result.error);
             return;
         }
@@ -118,7 +122,7 @@ void BM_RunStepEnginePtrcall(benchmark::State &state) {
 }
 BENCHMARK(BM_RunStepEnginePtrcall);
 
-// Dynamic call with Variant arguments and result, as a script makes it.
+// Dynamic call with engine Variant arguments and result, as a script makes it.
 void BM_RunStepEngineCall(benchmark::State &state) {
     LoadedMachine &loaded = loaded_machine();
     if (!loaded.error.empty()) {

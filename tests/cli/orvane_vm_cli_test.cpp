@@ -1,6 +1,8 @@
 // Runs the built orvane-vm tool as a user would and checks its standard output, standard error and
 // exit status.
 
+#include <orvane_test/plugins.hpp>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -444,6 +447,62 @@ TEST(OrvaneVmCli, LoadsThePluginNamedOnTheCommandLine) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "registers: 100 6 0 18 1\n");
 }
+
+// Every build of the plug-in runs every example program exactly as this build's plug-in does: the
+// same standard output, standard error and exit status, byte for byte, for check, run, a traced run
+// and a run cut short by a step budget.
+class EveryBuild : public ::testing::TestWithParam<orvane_test::PluginBuild> {};
+
+TEST_P(EveryBuild, RunsEveryExampleAsThisBuildDoes) {
+    // The registers each example's README entry gives; any other file in the folder starts from 0.
+    const std::pair<const char *, const char *> registers[] = {
+        {"multiply.orv", "0,6,3,0,1"}, {"sum.orv", "0,10"},       {"divide.orv", "0,-17,5"},
+        {"fibonacci.orv", "0,10"},     {"factorial.orv", "0,13"}, {"jump_table.orv", "0,2"},
+    };
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(kExamples)) {
+        if (entry.path().extension() == ".orv") {
+            files.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const std::string &file : files) {
+        std::string start = "0";
+        for (const auto &entry : registers) {
+            if (file == entry.first) {
+                start = entry.second;
+            }
+        }
+        const std::vector<std::vector<std::string>> commands = {
+            {"check", example(file)},
+            {"run", example(file), "--registers", start},
+            {"run", example(file), "--registers", start, "--trace"},
+            {"run", example(file), "--registers", start, "--trace", "--max-steps", "7"},
+            {"run", "-", "--registers", start},
+        };
+        for (const std::vector<std::string> &command : commands) {
+            SCOPED_TRACE(file + " " + command[0] + " (" + std::to_string(command.size()) +
+                         " words)");
+            const std::string input =
+                command[1] == "-" ? read_file(example(file)) + "\n\xff/9\n" : "";
+            std::vector<std::string> own = {"--plugin", orvane_test::own_build().vm};
+            std::vector<std::string> theirs = {"--plugin", GetParam().vm};
+            own.insert(own.end(), command.begin(), command.end());
+            theirs.insert(theirs.end(), command.begin(), command.end());
+            const Outcome expected = run_tool(own, input);
+            const Outcome outcome = run_tool(theirs, input);
+            EXPECT_EQ(outcome.status, expected.status);
+            EXPECT_EQ(outcome.out, expected.out);
+            EXPECT_EQ(outcome.err, expected.err);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OrvaneVmCli, EveryBuild, ::testing::ValuesIn(orvane_test::plugin_builds()),
+                         [](const ::testing::TestParamInfo<orvane_test::PluginBuild> &param_info) {
+                             return orvane_test::test_name(param_info.param);
+                         });
 
 // A plug-in that cannot be loaded is named once in the one-line message, whichever part of the
 // load failed.

@@ -1,12 +1,13 @@
-// Calls of bound methods for the load and thread tests, beside where the built plug-ins are and the
-// value conversions.
+// Calls of bound methods for the load and thread tests, beside where the built plug-ins are.
 #pragma once
 
 #include <gdextension_interface.h>
-#include <godot_cpp/variant/variant.hpp>
 #include <orvane_engine/engine.hpp>
-#include <orvane_test/conversions.hpp>
+#include <orvane_engine/value.hpp>
+#include <orvane_test/engine_values.hpp>
 #include <orvane_test/plugins.hpp>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -22,26 +23,31 @@ public:
                  const orvane::engine::Instance &p_instance)
         : class_(p_class), instance_(p_instance.instance_ptr()) {}
 
-    godot::Variant call(const std::string &p_method,
-                        const std::vector<godot::Variant> &p_args) const {
+    orvane::engine::Value call(const std::string &p_method,
+                               const std::vector<orvane::engine::Value> &p_args) const {
         const orvane::engine::MethodInfo *method = class_.find_method(p_method);
         if (method == nullptr || method->call_func == nullptr) {
-            return godot::Variant();
+            return orvane::engine::Value();
         }
         std::vector<GDExtensionConstVariantPtr> arguments;
-        for (const godot::Variant &argument : p_args) {
-            arguments.push_back(&argument);
+        for (const orvane::engine::Value &argument : p_args) {
+            arguments.push_back(argument.variant_ptr());
         }
-        godot::Variant result;
+        orvane::engine::Value result;
         GDExtensionCallError error{GDEXTENSION_CALL_OK, 0, 0};
         method->call_func(method->method_userdata, instance_, arguments.data(),
-                          static_cast<GDExtensionInt>(arguments.size()), &result, &error);
-        return error.error == GDEXTENSION_CALL_OK ? result : godot::Variant();
+                          static_cast<GDExtensionInt>(arguments.size()), result.variant_ptr(),
+                          &error);
+        return error.error == GDEXTENSION_CALL_OK ? result : orvane::engine::Value();
     }
 
 private:
     const orvane::engine::ClassInfo &class_;
     GDExtensionClassInstancePtr instance_;
 };
+
+inline std::string build_name(const ::testing::TestParamInfo<PluginBuild> &p_info) {
+    return test_name(p_info.param);
+}
 
 }  // namespace orvane_test

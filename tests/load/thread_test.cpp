@@ -1,9 +1,10 @@
-// Many machines live at once, one thread per machine, all started together: as plain objects, and
-// as engine instances called through the bound methods. Machines share only the constant
-// instruction tables, so ThreadSanitizer must find nothing, and every machine must end as if it ran
-// alone.
+// Many machines live at once, one thread per machine, all started together: as plain machine cores,
+// and as engine instances of every plug-in build called through the bound methods. Machines share
+// only the constant instruction tables, so ThreadSanitizer must find nothing, and every machine
+// must end as if it ran alone.
 #include "load_support.hpp"
-#include "orvane_virtual_machine.hpp"
+
+#include <orvane_vm_core/machine.hpp>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-using godot::PackedInt32Array;
-using godot::PackedStringArray;
-using godot::String;
-using godot::Variant;
+using orvane::engine::Value;
 
 namespace {
 
@@ -26,14 +25,10 @@ constexpr int ROUNDS = 40;
 
 // Each machine multiplies its own numbers with the worked example's loop, hits a parse error and a
 // failing step, in every round.
-const char *const PROGRAM = "ZERO /2\nJMPTO 2\nJMPTO 99\nADD /3 /1 /3\nSUB /2 /4 /2\nJMPTO -1";
+const char *const DIVISION = "DIV /1 /2 /3\nHALT";
 
-PackedInt32Array start_registers(int machine) {
-    PackedInt32Array values;
-    for (const int32_t value : {0, 1000 + machine, 50 + machine, 0, 1}) {
-        values.append(value);
-    }
-    return values;
+std::vector<int32_t> start_registers(int machine) {
+    return {0, 1000 + machine, 50 + machine, 0, 1};
 }
 
 // What a machine must hold after a round, whichever way it was driven.
@@ -44,12 +39,13 @@ std::string expected_outcome(int machine) {
            "register: 2";
 }
 
-std::string describe(const PackedInt32Array &registers, int64_t errors, const String &failure) {
+std::string describe(const std::vector<int32_t> &registers, int64_t errors,
+                     std::string_view failure) {
     std::string text = "registers";
-    for (int64_t i = 0; i < registers.size(); ++i) {
-        text += " " + std::to_string(registers[i]);
+    for (const int32_t value : registers) {
+        text += " " + std::to_string(value);
     }
-    return text + "; errors " + std::to_string(errors) + "; failure " + orvane_test::utf8(failure);
+    return text + "; errors " + std::to_string(errors) + "; failure " + std::string(failure);
 }
 
 // Runs `work(index)` on THREADS threads that start together.
@@ -71,20 +67,37 @@ void run_together(Work work) {
     }
 }
 
+// Counts the parser's error lines.
+class LineCounter final : public OrvaneVM::core::ErrorLineSink {
+public:
+    void append(std::u32string_view) override { ++lines; }
+    void clear() override { lines = 0; }
+    int64_t lines = 0;
+};
+
+std::u32string ascii(std::string_view text) {
+    return std::u32string(text.begin(), text.end());
+}
+
 TEST(Threads, PlainMachinesOnePerThread) {
     std::vector<std::string> outcomes(THREADS);
     run_together([&outcomes](int index) {
-        OrvaneVM::OrvaneVirtualMachine machine;
+        OrvaneVM::core::Machine machine;
+        const OrvaneVM::core::AsciiCaseMapping case_mapping;
         for (int round = 0; round < ROUNDS; ++round) {
-            machine.parse_source_code(String(PROGRAM));
-            machine.set_registers(5, start_registers(index));
-            const String end = machine.run_all();
-            const PackedInt32Array registers = machine.get_registers();
-            const int64_t errors = machine.parse_source_code(String("DIV /1 /2 /3\nHALT")).size();
-            machine.set_registers(4, PackedInt32Array());
-            const String failure = machine.run_step();
+            LineCounter errors;
+            machine.parse_source_code(ascii(orvane_test::WORKED_EXAMPLE), errors, case_mapping);
+            const std::vector<int32_t> start = start_registers(index);
+            machine.set_registers(5, start.data(), start.size());
+            const OrvaneVM::core::MessageText end = machine.run_all();
+            const OrvaneVM::core::RegisterFile &file = machine.get_registers();
+            const std::vector<int32_t> registers(file.data(), file.data() + file.size());
+            machine.parse_source_code(ascii(DIVISION), errors, case_mapping);
+            machine.set_registers(4, nullptr, 0);
+            const OrvaneVM::core::MessageText failure = machine.run_step();
             outcomes[static_cast<std::size_t>(index)] =
-                end.is_empty() ? describe(registers, errors, failure) : orvane_test::utf8(end);
+                end.empty() ? describe(registers, errors.lines, failure.view())
+                            : std::string(end.view());
         }
     });
     for (int index = 0; index < THREADS; ++index) {
@@ -94,9 +107,11 @@ TEST(Threads, PlainMachinesOnePerThread) {
 
 // The engine thread loads the plug-in and creates the instances; each thread then calls the bound
 // methods of its own instance directly, as the engine does for a script running on that thread.
-TEST(Threads, EngineInstancesOnePerThread) {
+class Threads : public ::testing::TestWithParam<orvane_test::PluginBuild> {};
+
+TEST_P(Threads, EngineInstancesOnePerThread) {
     orvane::engine::Engine engine;
-    const orvane::engine::LoadResult loaded = engine.load(orvane_test::VM_GDEXTENSION);
+    const orvane::engine::LoadResult loaded = engine.load(GetParam().vm);
     ASSERT_TRUE(loaded) << loaded.error;
     const orvane::engine::ClassInfo *machine_class = engine.find_class("OrvaneVirtualMachine");
     ASSERT_NE(machine_class, nullptr);
@@ -111,17 +126,18 @@ TEST(Threads, EngineInstancesOnePerThread) {
         const orvane_test::BoundMethods methods(*machine_class,
                                                 machines[static_cast<std::size_t>(index)]);
         for (int round = 0; round < ROUNDS; ++round) {
-            methods.call("parse_source_code", {Variant(String(PROGRAM))});
-            methods.call("set_registers", {Variant(int64_t{5}), Variant(start_registers(index))});
-            const String end = methods.call("run_all", {});
-            const PackedInt32Array registers = methods.call("get_registers", {});
-            const PackedStringArray errors =
-                methods.call("parse_source_code", {Variant(String("DIV /1 /2 /3\nHALT"))});
-            methods.call("set_registers", {Variant(int64_t{4}), Variant(PackedInt32Array())});
-            const String failure = methods.call("run_step", {});
+            methods.call("parse_source_code", {Value::string(orvane_test::WORKED_EXAMPLE)});
+            methods.call("set_registers", {5, Value::int32_array(start_registers(index))});
+            const std::string end = methods.call("run_all", {}).as_string();
+            const std::vector<int32_t> registers =
+                methods.call("get_registers", {}).as_int32_array();
+            const std::vector<std::string> errors =
+                methods.call("parse_source_code", {Value::string(DIVISION)}).as_string_array();
+            methods.call("set_registers", {4, Value::int32_array({})});
+            const std::string failure = methods.call("run_step", {}).as_string();
             outcomes[static_cast<std::size_t>(index)] =
-                end.is_empty() ? describe(registers, errors.size(), failure)
-                               : orvane_test::utf8(end);
+                end.empty() ? describe(registers, static_cast<int64_t>(errors.size()), failure)
+                            : end;
         }
     });
     for (int index = 0; index < THREADS; ++index) {
@@ -129,7 +145,10 @@ TEST(Threads, EngineInstancesOnePerThread) {
     }
     machines.clear();
     engine.unload(loaded.extension);
-    EXPECT_TRUE(engine.error_lines().empty());
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, Threads, ::testing::ValuesIn(orvane_test::plugin_builds()),
+                         orvane_test::build_name);
 
 }  // namespace

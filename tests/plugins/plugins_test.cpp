@@ -1,16 +1,20 @@
 // orvane_vm, orvane_terrain and TypeProbe, loaded through their .gdextension files in the engine
-// stand-in and used the way the engine uses them.
+// stand-in and used the way the engine uses them, for every build of the plug-ins: against the
+// bundled binding layer and, when configured, against the real godot-cpp (template_debug and
+// template_release). Where godot-cpp's own checks differ from the bundled layer's, the test states
+// what each build does.
 #include <orvane_engine/engine.hpp>
-#include <orvane_test/conversions.hpp>
+#include <orvane_engine/value.hpp>
+#include <orvane_test/engine_values.hpp>
 #include <orvane_test/plugins.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -18,83 +22,94 @@
 namespace {
 
 namespace fs = std::filesystem;
-using godot::PackedInt32Array;
-using godot::PackedStringArray;
-using godot::String;
-using godot::Variant;
 using orvane::engine::CallResult;
 using orvane::engine::Engine;
 using orvane::engine::EngineOptions;
 using orvane::engine::Extension;
 using orvane::engine::Instance;
 using orvane::engine::LoadResult;
+using orvane::engine::Value;
 using orvane::engine::Version;
-using orvane_test::packed;
-using orvane_test::TERRAIN_GDEXTENSION;
-using orvane_test::utf8;
-using orvane_test::values;
-using orvane_test::VM_GDEXTENSION;
-
-const std::string kTypeProbe = ORVANE_TYPE_PROBE_GDEXTENSION;
+using orvane_test::Binding;
+using orvane_test::plugin_builds;
+using orvane_test::PluginBuild;
 
 const char *const kVmClass = "OrvaneVirtualMachine";
 const char *const kTerrainClass = "OrvaneTerrainEngine";
 
+// One plug-in of a build: which of its .gdextension files, and the class it registers.
 struct Plugin {
     const char *name;
-    std::string gdextension;
+    std::string PluginBuild::*gdextension;
     const char *class_name;
 };
 
 const Plugin kPlugins[] = {
-    {"vm", VM_GDEXTENSION, kVmClass},
-    {"terrain", TERRAIN_GDEXTENSION, kTerrainClass},
-    {"type_probe", kTypeProbe, "TypeProbe"},
+    {"vm", &PluginBuild::vm, kVmClass},
+    {"terrain", &PluginBuild::terrain, kTerrainClass},
+    {"type_probe", &PluginBuild::type_probe, "TypeProbe"},
 };
-
-std::string plugin_name(const ::testing::TestParamInfo<Plugin> &p_info) {
-    return p_info.param.name;
-}
 
 // The two ways the engine calls a method.
 enum class Path { Dynamic, Pointer };
 
-std::string path_name(const ::testing::TestParamInfo<Path> &p_info) {
-    return p_info.param == Path::Dynamic ? "Dynamic" : "Pointer";
+const char *path_name(Path p_path) {
+    return p_path == Path::Dynamic ? "Dynamic" : "Pointer";
 }
 
 // Test listings show parameters by name, not as dumps of their bytes.
 void PrintTo(Path p_path, std::ostream *p_out) {
-    *p_out << (p_path == Path::Dynamic ? "Dynamic" : "Pointer");
+    *p_out << path_name(p_path);
 }
 void PrintTo(const Plugin &p_plugin, std::ostream *p_out) {
     *p_out << p_plugin.name;
 }
 
+std::string build_name(const ::testing::TestParamInfo<PluginBuild> &p_info) {
+    return orvane_test::test_name(p_info.param);
+}
+
+std::string build_and_plugin_name(
+    const ::testing::TestParamInfo<std::tuple<PluginBuild, Plugin>> &p_info) {
+    return orvane_test::test_name(std::get<0>(p_info.param)) + "_" + std::get<1>(p_info.param).name;
+}
+
+std::string build_and_path_name(
+    const ::testing::TestParamInfo<std::tuple<PluginBuild, Path>> &p_info) {
+    return orvane_test::test_name(std::get<0>(p_info.param)) + "_" +
+           path_name(std::get<1>(p_info.param));
+}
+
 CallResult invoke(Engine &p_engine, Path p_path, const Instance &p_instance, const char *p_method,
-                  const std::vector<Variant> &p_args = {}) {
+                  const std::vector<Value> &p_args = {}) {
     return p_path == Path::Dynamic ? p_engine.call(p_instance, p_method, p_args)
                                    : p_engine.ptrcall(p_instance, p_method, p_args);
 }
 
-// --- every plug-in: levels, versions, refusals, editor ---
+// --- every plug-in of every build: levels, versions, refusals, editor ---
 
-class EachPlugin : public ::testing::TestWithParam<Plugin> {};
+class EachPlugin : public ::testing::TestWithParam<std::tuple<PluginBuild, Plugin>> {
+protected:
+    const std::string &gdextension() const {
+        return std::get<0>(GetParam()).*(std::get<1>(GetParam()).gdextension);
+    }
+    const char *class_name() const { return std::get<1>(GetParam()).class_name; }
+};
 
 TEST_P(EachPlugin, OnlyLevelTwoRegistersAndTheClassGoesWithLevelTwo) {
     Engine engine;
-    LoadResult result = engine.open(GetParam().gdextension);
+    LoadResult result = engine.open(gdextension());
     ASSERT_TRUE(result) << result.error;
     Extension &extension = *result.extension;
     EXPECT_EQ(extension.minimum_level(), GDEXTENSION_INITIALIZATION_SCENE);
-    const std::vector<std::string> just_the_class = {GetParam().class_name};
+    const std::vector<std::string> just_the_class = {class_name()};
     const std::vector<std::string> nothing;
     for (int level = 0; level <= 3; ++level) {
         ASSERT_EQ(extension.initialize_level(static_cast<GDExtensionInitializationLevel>(level)),
                   "");
         EXPECT_EQ(engine.extension_class_names(), level >= 2 ? just_the_class : nothing) << level;
     }
-    const orvane::engine::ClassInfo *info = engine.find_class(GetParam().class_name);
+    const orvane::engine::ClassInfo *info = engine.find_class(class_name());
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->parent, "RefCounted");
     EXPECT_TRUE(info->is_exposed);
@@ -104,13 +119,13 @@ TEST_P(EachPlugin, OnlyLevelTwoRegistersAndTheClassGoesWithLevelTwo) {
     // The terminator runs for level 3 and changes nothing; the class goes with level 2.
     ASSERT_EQ(extension.deinitialize_level(GDEXTENSION_INITIALIZATION_EDITOR), "");
     EXPECT_EQ(engine.extension_class_names(), just_the_class);
-    EXPECT_TRUE(engine.create(GetParam().class_name));
+    EXPECT_TRUE(engine.create(class_name()));
     ASSERT_EQ(extension.deinitialize_level(GDEXTENSION_INITIALIZATION_SCENE), "");
     EXPECT_EQ(engine.extension_class_names(), nothing);
     ASSERT_EQ(extension.deinitialize_level(GDEXTENSION_INITIALIZATION_SERVERS), "");
     ASSERT_EQ(extension.deinitialize_level(GDEXTENSION_INITIALIZATION_CORE), "");
     engine.unload(&extension);
-    EXPECT_TRUE(engine.error_lines().empty());
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
     EXPECT_TRUE(engine.editor_help_documents().empty());
 }
 
@@ -118,12 +133,12 @@ TEST_P(EachPlugin, EditorGetsNoDocumentation) {
     EngineOptions options;
     options.editor = true;
     Engine engine(options);
-    LoadResult result = engine.load(GetParam().gdextension);
+    LoadResult result = engine.load(gdextension());
     ASSERT_TRUE(result) << result.error;
     EXPECT_EQ(result.extension->current_level(), GDEXTENSION_INITIALIZATION_EDITOR);
-    EXPECT_TRUE(engine.class_exists(GetParam().class_name));
+    EXPECT_TRUE(engine.class_exists(class_name()));
     EXPECT_TRUE(engine.editor_help_documents().empty());
-    EXPECT_TRUE(engine.error_lines().empty());
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
 }
 
 // A copy of the plug-in's .gdextension file, next to it, that lets any engine from 4.1 on try the
@@ -144,8 +159,9 @@ std::string permissive_copy(const std::string &p_gdextension) {
     return path;
 }
 
+// The library's own check, with the message godot-cpp 4.4.1 prints, in every build.
 TEST_P(EachPlugin, LibraryRefusesEnginesOlderThan441) {
-    const std::string path = permissive_copy(GetParam().gdextension);
+    const std::string path = permissive_copy(gdextension());
     // Accepted and refused in turn: each load starts from a freshly opened library.
     const std::pair<Version, bool> cases[] = {{{4, 4, 1}, true}, {{4, 4, 0}, false},
                                               {{4, 5, 0}, true}, {{4, 3, 5}, false},
@@ -158,9 +174,8 @@ TEST_P(EachPlugin, LibraryRefusesEnginesOlderThan441) {
         EXPECT_EQ(static_cast<bool>(result), c.second)
             << c.first.to_string() << ": " << result.error;
         if (c.second) {
-            EXPECT_TRUE(engine.error_lines().empty());
-            EXPECT_EQ(engine.extension_class_names(),
-                      std::vector<std::string>{GetParam().class_name});
+            EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
+            EXPECT_EQ(engine.extension_class_names(), std::vector<std::string>{class_name()});
         } else {
             EXPECT_EQ(engine.error_lines(),
                       std::vector<std::string>{
@@ -178,9 +193,9 @@ TEST_P(EachPlugin, GdextensionFileAsksFor441) {
     EngineOptions options;
     options.version = Version{4, 4, 0};
     Engine engine(options);
-    LoadResult result = engine.load(GetParam().gdextension);
+    LoadResult result = engine.load(gdextension());
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.error, "'" + GetParam().gdextension +
+    EXPECT_EQ(result.error, "'" + gdextension() +
                                 "' needs Godot 4.4.1 or later (compatibility_minimum), but this "
                                 "engine is 4.4.0.");
 }
@@ -193,7 +208,7 @@ TEST_P(EachPlugin, MissingInterfaceFunctionRefusesAndRegistersNothing) {
         EngineOptions options;
         options.withheld_functions = {name};
         Engine engine(options);
-        LoadResult result = engine.load(GetParam().gdextension);
+        LoadResult result = engine.load(gdextension());
         EXPECT_FALSE(result) << name;
         EXPECT_EQ(
             engine.error_lines(),
@@ -205,25 +220,41 @@ TEST_P(EachPlugin, MissingInterfaceFunctionRefusesAndRegistersNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EachPlugin, ::testing::ValuesIn(kPlugins), plugin_name);
+INSTANTIATE_TEST_SUITE_P(Builds, EachPlugin,
+                         ::testing::Combine(::testing::ValuesIn(plugin_builds()),
+                                            ::testing::ValuesIn(kPlugins)),
+                         build_and_plugin_name);
 
 // --- the machine ---
 
-class Machine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LoadResult result = engine.load(VM_GDEXTENSION);
+// A loaded orvane_vm of one build and a machine in it.
+class MachineOf {
+public:
+    explicit MachineOf(const PluginBuild &p_build) : build(p_build) {}
+
+    void load() {
+        LoadResult result = engine.load(build.vm);
         ASSERT_TRUE(result) << result.error;
         vm = engine.create(kVmClass);
         ASSERT_TRUE(vm);
     }
-    void TearDown() override { EXPECT_TRUE(engine.error_lines().empty()); }
 
+    const PluginBuild &build;
     Engine engine;
     Instance vm;
 };
 
-TEST_F(Machine, SevenMethodsInOrder) {
+class Machine : public ::testing::TestWithParam<PluginBuild> {
+protected:
+    void SetUp() override { machine.load(); }
+    void TearDown() override { EXPECT_EQ(engine.error_lines(), std::vector<std::string>{}); }
+
+    MachineOf machine{GetParam()};
+    Engine &engine = machine.engine;
+    Instance &vm = machine.vm;
+};
+
+TEST_P(Machine, SevenMethodsInOrder) {
     struct Argument {
         const char *name;
         GDExtensionVariantType type;
@@ -273,6 +304,8 @@ TEST_F(Machine, SevenMethodsInOrder) {
         EXPECT_EQ(method.return_metadata, expected[i].return_metadata);
         plain(method.return_info);
         EXPECT_TRUE(method.default_arguments.empty());
+        EXPECT_NE(method.call_func, nullptr);
+        EXPECT_NE(method.ptrcall_func, nullptr);
         ASSERT_EQ(method.arguments.size(), expected[i].arguments.size());
         ASSERT_EQ(method.argument_metadata.size(), expected[i].arguments.size());
         for (size_t a = 0; a < method.arguments.size(); ++a) {
@@ -284,7 +317,7 @@ TEST_F(Machine, SevenMethodsInOrder) {
     }
 }
 
-TEST_F(Machine, InnerOperationsAreNotOffered) {
+TEST_P(Machine, InnerOperationsAreNotOffered) {
     for (const char *name :
          {"run_executable_step", "string_to_instruction", "validate_and_parse_pointer",
           "validate_and_parse_literal", "instruction_to_executable_step"}) {
@@ -294,26 +327,40 @@ TEST_F(Machine, InnerOperationsAreNotOffered) {
     }
 }
 
-TEST_F(Machine, InstanceReportsItsClass) {
+TEST_P(Machine, InstanceReportsItsClass) {
     EXPECT_EQ(vm.get_class(), kVmClass);
     EXPECT_TRUE(vm.is_ref_counted());
     EXPECT_TRUE(vm.is_class("Object"));
 }
 
-class MachineCalls : public Machine, public ::testing::WithParamInterface<Path> {
+INSTANTIATE_TEST_SUITE_P(Builds, Machine, ::testing::ValuesIn(plugin_builds()), build_name);
+
+class MachineCalls : public ::testing::TestWithParam<std::tuple<PluginBuild, Path>> {
 protected:
-    CallResult run(const char *p_method, const std::vector<Variant> &p_args = {}) {
-        CallResult result = invoke(engine, GetParam(), vm, p_method, p_args);
+    void SetUp() override { machine.load(); }
+    void TearDown() override { EXPECT_EQ(engine.error_lines(), std::vector<std::string>{}); }
+
+    Value run(const char *p_method, const std::vector<Value> &p_args = {}) {
+        CallResult result = invoke(engine, std::get<1>(GetParam()), vm, p_method, p_args);
         EXPECT_TRUE(result.ok()) << p_method << ": " << result.message;
-        return result;
+        return result.value;
     }
-    std::vector<int32_t> registers() { return values(run("get_registers").value); }
+    std::string text(const char *p_method, const std::vector<Value> &p_args = {}) {
+        const Value value = run(p_method, p_args);
+        EXPECT_EQ(value.type(), GDEXTENSION_VARIANT_TYPE_STRING) << p_method;
+        return value.as_string();
+    }
+    std::vector<int32_t> registers() { return run("get_registers").as_int32_array(); }
+
+    MachineOf machine{std::get<0>(GetParam())};
+    Engine &engine = machine.engine;
+    Instance &vm = machine.vm;
 };
 
 TEST_P(MachineCalls, NewInstanceIsEmpty) {
-    EXPECT_EQ(run("get_program_size").value, Variant(int64_t(0)));
+    EXPECT_EQ(run("get_program_size"), Value(0));
     EXPECT_EQ(registers(), std::vector<int32_t>{});
-    EXPECT_EQ(utf8(run("run_step").value), "No program is compiled to run.");
+    EXPECT_EQ(text("run_step"), "No program is compiled to run.");
 }
 
 TEST_P(MachineCalls, SizeKeepsTheLow32Bits) {
@@ -333,8 +380,8 @@ TEST_P(MachineCalls, SizeKeepsTheLow32Bits) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
-        ASSERT_EQ(utf8(run("set_registers", {int64_t(2), packed({5, 6})}).value), "");
-        EXPECT_EQ(utf8(run("set_registers", {c.size, PackedInt32Array()}).value), c.result);
+        ASSERT_EQ(text("set_registers", {2, Value::int32_array({5, 6})}), "");
+        EXPECT_EQ(text("set_registers", {c.size, Value::int32_array({})}), c.result);
         EXPECT_EQ(registers(), c.registers);
     }
 }
@@ -342,44 +389,45 @@ TEST_P(MachineCalls, SizeKeepsTheLow32Bits) {
 TEST_P(MachineCalls, Int32ResultsAreSignExtended) {
     const int32_t counters[] = {-1, -2147483648, 2147483647, 0};
     for (int32_t counter : counters) {
-        ASSERT_EQ(utf8(run("set_registers", {int64_t(1), packed({counter})}).value), "");
-        const Variant value = run("get_program_counter").value;
-        EXPECT_EQ(value.get_type(), Variant::INT);
-        EXPECT_EQ(static_cast<int64_t>(value), int64_t(counter));
+        ASSERT_EQ(text("set_registers", {1, Value::int32_array({counter})}), "");
+        const Value value = run("get_program_counter");
+        EXPECT_EQ(value.type(), GDEXTENSION_VARIANT_TYPE_INT);
+        EXPECT_EQ(value.as_int(), int64_t(counter));
     }
-    if (GetParam() == Path::Pointer) {
-        EXPECT_EQ(engine.ptrcall_as<int64_t>(vm, "get_program_counter").value, 0);
-        ASSERT_EQ(utf8(run("set_registers", {int64_t(1), packed({-1})}).value), "");
-        EXPECT_EQ(engine.ptrcall_as<int64_t>(vm, "get_program_counter").value, -1);
-    }
+    // The whole 64-bit slot of a typed call, not only its low half.
+    EXPECT_EQ(engine.ptrcall_as<int64_t>(vm, "get_program_counter").value, 0);
+    ASSERT_EQ(text("set_registers", {1, Value::int32_array({-1})}), "");
+    EXPECT_EQ(engine.ptrcall_as<int64_t>(vm, "get_program_counter").value, -1);
+    ASSERT_EQ(text("set_registers", {1, Value::int32_array({-2147483647 - 1})}), "");
+    EXPECT_EQ(engine.ptrcall_as<int64_t>(vm, "get_program_counter").value, -2147483648LL);
 }
 
 TEST_P(MachineCalls, ArgumentsAndResultsAreCopies) {
-    PackedInt32Array values = packed({0, 6, 3});
-    ASSERT_EQ(utf8(run("set_registers", {int64_t(5), values}).value), "");
-    EXPECT_EQ(std::vector<int32_t>(values.begin(), values.end()), (std::vector<int32_t>{0, 6, 3}));
-    values.set(1, 99);  // the caller's list afterwards
+    Value values = Value::int32_array({0, 6, 3});
+    ASSERT_EQ(text("set_registers", {5, values}), "");
+    EXPECT_EQ(values.as_int32_array(), (std::vector<int32_t>{0, 6, 3}));
+    // The caller's list written afterwards, the way a plug-in writes one.
+    ASSERT_TRUE(orvane_test::write_int32_element(values, 1, 99));
+    EXPECT_EQ(values.as_int32_array(), (std::vector<int32_t>{0, 99, 3}));
     EXPECT_EQ(registers(), (std::vector<int32_t>{0, 6, 3, 0, 0}));
 
-    PackedInt32Array out = run("get_registers").value;
-    out.set(0, 42);
-    out.push_back(7);
+    Value out = run("get_registers");
+    ASSERT_TRUE(orvane_test::write_int32_element(out, 0, 42));
+    EXPECT_EQ(out.as_int32_array(), (std::vector<int32_t>{42, 6, 3, 0, 0}));
     EXPECT_EQ(registers(), (std::vector<int32_t>{0, 6, 3, 0, 0}));
 
-    const String source("set 1 /1\nnonsense\n");
-    const PackedStringArray errors = run("parse_source_code", {source}).value;
-    EXPECT_EQ(utf8(source), "set 1 /1\nnonsense\n");  // the machine upper-cased its own copy
-    EXPECT_EQ(errors.size(), 1);
-    PackedStringArray errors_copy = errors;
-    errors_copy.set(0, String("changed"));
-    EXPECT_EQ(run("get_program_size").value, Variant(int64_t(2)));
+    const Value source = Value::string("set 1 /1\nnonsense\n");
+    const Value errors = run("parse_source_code", {source});
+    EXPECT_EQ(source.as_string(), "set 1 /1\nnonsense\n");  // the machine upper-cased its own copy
+    EXPECT_EQ(errors.as_string_array().size(), 1u);
+    EXPECT_EQ(run("get_program_size"), Value(2));
 }
 
 TEST_P(MachineCalls, WorkedExample) {
-    const String program("ZERO /2\nJMPTO 2\nJMPTO 99\nADD /3 /1 /3\nSUB /2 /4 /2\nJMPTO -1");
-    ASSERT_EQ(utf8(run("set_registers", {int64_t(5), packed({0, 6, 3, 0, 1})}).value), "");
-    EXPECT_EQ(PackedStringArray(run("parse_source_code", {program}).value).size(), 0);
-    EXPECT_EQ(run("get_program_size").value, Variant(int64_t(6)));
+    ASSERT_EQ(text("set_registers", {5, Value::int32_array({0, 6, 3, 0, 1})}), "");
+    EXPECT_EQ(run("parse_source_code", {Value::string(orvane_test::WORKED_EXAMPLE)}),
+              Value::string_array({}));
+    EXPECT_EQ(run("get_program_size"), Value(6));
     const std::vector<std::pair<int, std::vector<int32_t>>> checkpoints = {
         {1, {1, 6, 3, 0, 1}},   {2, {3, 6, 3, 0, 1}},   {3, {4, 6, 3, 6, 1}},
         {4, {5, 6, 2, 6, 1}},   {5, {0, 6, 2, 6, 1}},   {10, {0, 6, 1, 12, 1}},
@@ -387,111 +435,179 @@ TEST_P(MachineCalls, WorkedExample) {
     };
     size_t next = 0;
     for (int call = 1; call <= 17; ++call) {
-        EXPECT_EQ(utf8(run("run_step").value), "") << call;
+        EXPECT_EQ(text("run_step"), "") << call;
         if (next < checkpoints.size() && checkpoints[next].first == call) {
             EXPECT_EQ(registers(), checkpoints[next].second) << call;
             ++next;
         }
     }
-    EXPECT_EQ(utf8(run("run_step").value), "Program counter pointing outside program scope: 100");
+    EXPECT_EQ(text("run_step"), "Program counter pointing outside program scope: 100");
     EXPECT_EQ(registers(), (std::vector<int32_t>{100, 6, 0, 18, 1}));
-    EXPECT_EQ(run("get_program_counter").value, Variant(int64_t(100)));
+    EXPECT_EQ(run("get_program_counter"), Value(100));
 
-    ASSERT_EQ(utf8(run("set_registers", {int64_t(5), packed({0, 6, 3, 0, 1})}).value), "");
-    EXPECT_EQ(utf8(run("run_all").value), "");
+    ASSERT_EQ(text("set_registers", {5, Value::int32_array({0, 6, 3, 0, 1})}), "");
+    EXPECT_EQ(text("run_all"), "");
     EXPECT_EQ(registers(), (std::vector<int32_t>{100, 6, 0, 18, 1}));
 
     // With four registers the fourth step names a register that is not there.
-    ASSERT_EQ(utf8(run("set_registers", {int64_t(4), packed({0, 6, 3, 0})}).value), "");
-    EXPECT_EQ(utf8(run("run_all").value),
+    ASSERT_EQ(text("set_registers", {4, Value::int32_array({0, 6, 3, 0})}), "");
+    EXPECT_EQ(text("run_all"),
               "Execution failed at line: 5 with error: Pointing outside register memory at /4");
     EXPECT_EQ(registers(), (std::vector<int32_t>{4, 6, 3, 6}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, MachineCalls, ::testing::Values(Path::Dynamic, Path::Pointer),
-                         path_name);
+INSTANTIATE_TEST_SUITE_P(Builds, MachineCalls,
+                         ::testing::Combine(::testing::ValuesIn(plugin_builds()),
+                                            ::testing::Values(Path::Dynamic, Path::Pointer)),
+                         build_and_path_name);
 
-TEST_F(Machine, RefusedDynamicCallsLeaveTheMachineAsItWas) {
-    ASSERT_TRUE(engine.call(vm, "set_registers", {int64_t(3), packed({0, 7, 8})}).ok());
-    ASSERT_TRUE(engine.call(vm, "parse_source_code", {String("SKIP\nSKIP")}).ok());
+// What a machine holds, for comparing two machines.
+std::string machine_state(Engine &p_engine, const Instance &p_vm) {
+    return "registers " + p_engine.call(p_vm, "get_registers").value.stringify() + ", size " +
+           p_engine.call(p_vm, "get_program_size").value.stringify();
+}
+
+// A dynamic call that does not fit the method. The bundled layer and godot-cpp's debug build refuse
+// it; godot-cpp's debug build still runs the method when only an argument's type is wrong, with the
+// argument converted as a Variant converts (and reports the invalid argument all the same).
+// godot-cpp's release build checks neither counts nor types: it runs the method with the converted
+// arguments and without the surplus ones. Too few arguments never reach a release build's method:
+// it would fill the missing ones from its list of default arguments, which is empty here, so the
+// engine refuses such a call before it gets to the plug-in.
+TEST_P(Machine, RefusedDynamicCallsPerBuild) {
     struct Case {
         const char *method;
-        std::vector<Variant> args;
+        std::vector<Value> args;
         GDExtensionCallErrorType error;
         int32_t argument;
         int32_t expected;
         const char *message;
+        // The call the method runs when it runs anyway (godot-cpp).
+        std::vector<Value> runs_as;
     };
     const Case cases[] = {
         {"get_registers",
-         {int64_t(1)},
+         {1},
          GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
          0,
          0,
          "Invalid call to function 'get_registers' in base 'OrvaneVirtualMachine'. Too many "
-         "arguments: expected 0 argument(s), got 1."},
+         "arguments: expected 0 argument(s), got 1.",
+         {}},
         {"run_step",
-         {Variant(), Variant()},
+         {Value(), Value()},
          GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
          0,
          0,
-         nullptr},
+         nullptr,
+         {}},
         {"parse_source_code",
          {},
          GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS,
          0,
          1,
          "Invalid call to function 'parse_source_code' in base 'OrvaneVirtualMachine'. Too few "
-         "arguments: expected 1 argument(s), got 0."},
+         "arguments: expected 1 argument(s), got 0.",
+         {}},
         {"parse_source_code",
-         {String("CLR /1"), String("CLR /2")},
+         {Value::string("CLR /1"), Value::string("CLR /2")},
          GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
          0,
          1,
-         nullptr},
-        {"set_registers", {int64_t(1)}, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2, nullptr},
+         nullptr,
+         {Value::string("CLR /1")}},
+        {"set_registers", {1}, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2, nullptr, {}},
         {"set_registers",
-         {String("1"), PackedInt32Array()},
+         {Value::string("1"), Value::int32_array({})},
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
          0,
          GDEXTENSION_VARIANT_TYPE_INT,
          "Invalid call to function 'set_registers' in base 'OrvaneVirtualMachine'. Invalid "
-         "argument 1 'size': cannot convert from String to int."},
+         "argument 1 'size': cannot convert from String to int.",
+         {1, Value::int32_array({})}},
         {"set_registers",
-         {int64_t(1), String("1")},
+         {2, Value::string("1")},
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
          1,
          GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY,
          "Invalid call to function 'set_registers' in base 'OrvaneVirtualMachine'. Invalid "
-         "argument 2 'preloaded_values': cannot convert from String to PackedInt32Array."},
+         "argument 2 'preloaded_values': cannot convert from String to PackedInt32Array.",
+         {2, Value::int32_array({})}},
         {"parse_source_code",
-         {int64_t(5)},
+         {5},
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
          0,
          GDEXTENSION_VARIANT_TYPE_STRING,
-         nullptr},
+         nullptr,
+         {Value::string("5")}},
     };
+    const Binding binding = GetParam().binding;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
-        CallResult result = engine.call(vm, c.method, c.args);
-        EXPECT_EQ(result.error.error, c.error);
-        if (c.error == GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT) {
-            EXPECT_EQ(result.error.argument, c.argument);
+        // The machine and a twin prepared alike; the twin gets the call the method would run as.
+        Instance twin = engine.create(kVmClass);
+        for (const Instance *each : {&vm, &twin}) {
+            ASSERT_TRUE(
+                engine.call(*each, "set_registers", {3, Value::int32_array({0, 7, 8})}).ok());
+            ASSERT_TRUE(
+                engine.call(*each, "parse_source_code", {Value::string("SKIP\nSKIP")}).ok());
         }
-        EXPECT_EQ(result.error.expected, c.expected);
-        if (c.message != nullptr) {
-            EXPECT_EQ(result.message, c.message);
+        const bool wrong_count = c.error != GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT;
+        const bool reported = binding != Binding::GodotCppRelease ||
+                              c.error == GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS;
+        const bool runs = binding == Binding::GodotCppRelease
+                              ? c.error != GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS
+                              : binding == Binding::GodotCppDebug && !wrong_count;
+        if (runs) {
+            ASSERT_TRUE(engine.call(twin, c.method, c.runs_as).ok());
         }
-        EXPECT_EQ(values(engine.call(vm, "get_registers").value), (std::vector<int32_t>{0, 7, 8}));
-        EXPECT_EQ(engine.call(vm, "get_program_size").value, Variant(int64_t(2)));
+
+        const CallResult result = engine.call(vm, c.method, c.args);
+        if (reported) {
+            EXPECT_EQ(result.error.error, c.error);
+            if (c.error == GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT) {
+                EXPECT_EQ(result.error.argument, c.argument);
+            }
+            EXPECT_EQ(result.error.expected, c.expected);
+            if (c.message != nullptr) {
+                EXPECT_EQ(result.message, c.message);
+            }
+        } else {
+            EXPECT_TRUE(result.ok()) << result.message;
+        }
+        // A refused call leaves the machine as its untouched twin; one that runs, as the twin
+        // that ran it.
+        EXPECT_EQ(machine_state(engine, vm), machine_state(engine, twin));
+    }
+}
+
+// Typed calls are checked by the engine before they reach any plug-in: every build alike.
+TEST_P(Machine, RefusedTypedCallsLeaveTheMachineAsItWas) {
+    ASSERT_TRUE(engine.call(vm, "set_registers", {3, Value::int32_array({0, 7, 8})}).ok());
+    const std::pair<const char *, std::vector<Value>> cases[] = {
+        {"get_registers", {1}},
+        {"parse_source_code", {}},
+        {"set_registers", {1}},
+        {"set_registers", {Value::string("1"), Value::int32_array({})}},
+        {"set_registers", {2, Value::string("1")}},
+        {"run_all", {Value()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        const CallResult result = engine.ptrcall(vm, c.first, c.second);
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_EQ(machine_state(engine, vm), "registers [0, 7, 8], size 0");
     }
 }
 
 // --- the terrain engine ---
 
-TEST(Terrain, InstanceIsAnEmptyRefCounted) {
+class Terrain : public ::testing::TestWithParam<PluginBuild> {};
+
+TEST_P(Terrain, InstanceIsAnEmptyRefCounted) {
     Engine engine;
-    ASSERT_TRUE(engine.load(TERRAIN_GDEXTENSION));
+    ASSERT_TRUE(engine.load(GetParam().terrain));
     const orvane::engine::ClassInfo *info = engine.find_class(kTerrainClass);
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->methods.empty());
@@ -505,14 +621,17 @@ TEST(Terrain, InstanceIsAnEmptyRefCounted) {
     Instance second = terrain;
     EXPECT_EQ(terrain.reference_count(), 2u);
     EXPECT_NE(terrain.instance_ptr(), nullptr);
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, Terrain, ::testing::ValuesIn(plugin_builds()), build_name);
 
 // --- TypeProbe through the test-only library ---
 
-class TypeProbeTest : public ::testing::TestWithParam<Path> {
+class TypeProbeTest : public ::testing::TestWithParam<std::tuple<PluginBuild, Path>> {
 protected:
     void SetUp() override {
-        LoadResult result = engine.load(kTypeProbe);
+        LoadResult result = engine.load(std::get<0>(GetParam()).type_probe);
         ASSERT_TRUE(result) << result.error;
         probe = engine.create("TypeProbe");
         ASSERT_TRUE(probe);
@@ -523,32 +642,39 @@ protected:
 
 TEST_P(TypeProbeTest, PrintsTheTypeCode) {
     Instance object = engine.create("RefCounted");
-    const std::pair<Variant, const char *> cases[] = {
-        {Variant(), "Type: 0"},
-        {Variant(int64_t(7)), "Type: 2"},
-        {Variant(int64_t(-9)), "Type: 2"},
-        {Variant(String("text")), "Type: 4"},
-        {Variant(true), "Type: 1"},
-        {Variant(packed({1})), "Type: 30"},
-        {object.to_variant(), "Type: 24"},
-        {probe.to_variant(), "Type: 24"},
+    const std::pair<Value, const char *> cases[] = {
+        {Value(), "Type: 0"},
+        {Value(7), "Type: 2"},
+        {Value(-9), "Type: 2"},
+        {Value(2.5), "Type: 3"},
+        {Value::string("text"), "Type: 4"},
+        {Value(true), "Type: 1"},
+        {Value::int32_array({1}), "Type: 30"},
+        {Value::string_array({"a"}), "Type: 34"},
+        {object.to_value(), "Type: 24"},
+        {probe.to_value(), "Type: 24"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.second);
         engine.clear_captured();
-        CallResult result = invoke(engine, GetParam(), probe, "print_type", {c.first});
+        CallResult result = invoke(engine, std::get<1>(GetParam()), probe, "print_type", {c.first});
         EXPECT_TRUE(result.ok()) << result.message;
-        EXPECT_EQ(result.value.get_type(), Variant::NIL);
+        EXPECT_TRUE(result.value.is_nil());
         EXPECT_EQ(engine.printed_lines(), std::vector<std::string>{c.second});
     }
-    EXPECT_TRUE(engine.error_lines().empty());
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, TypeProbeTest, ::testing::Values(Path::Dynamic, Path::Pointer),
-                         path_name);
+INSTANTIATE_TEST_SUITE_P(Builds, TypeProbeTest,
+                         ::testing::Combine(::testing::ValuesIn(plugin_builds()),
+                                            ::testing::Values(Path::Dynamic, Path::Pointer)),
+                         build_and_path_name);
 
-TEST(TypeProbe, BindsOneConstMethodTakingAnyValue) {
+class TypeProbe : public ::testing::TestWithParam<PluginBuild> {};
+
+TEST_P(TypeProbe, BindsOneConstMethodTakingAnyValue) {
     Engine engine;
-    ASSERT_TRUE(engine.load(kTypeProbe));
+    ASSERT_TRUE(engine.load(GetParam().type_probe));
     const orvane::engine::ClassInfo *info = engine.find_class("TypeProbe");
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->methods.size(), 1u);
@@ -564,17 +690,26 @@ TEST(TypeProbe, BindsOneConstMethodTakingAnyValue) {
     EXPECT_EQ(method.argument_metadata[0], GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE);
     EXPECT_TRUE(method.default_arguments.empty());
 
+    // Too few is refused everywhere; too many is refused except by godot-cpp's release build,
+    // which prints the first argument's type.
     Instance probe = engine.create("TypeProbe");
-    const std::pair<std::vector<Variant>, GDExtensionCallErrorType> refused[] = {
-        {{}, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS},
-        {{Variant(), Variant(int64_t(1))}, GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS},
-    };
-    for (const auto &c : refused) {
-        CallResult result = engine.call(probe, "print_type", c.first);
-        EXPECT_EQ(result.error.error, c.second);
-        EXPECT_EQ(result.error.expected, 1);
-    }
+    const bool release = GetParam().binding == Binding::GodotCppRelease;
+    CallResult too_few = engine.call(probe, "print_type", {});
+    EXPECT_EQ(too_few.error.error, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS);
+    EXPECT_EQ(too_few.error.expected, 1);
     EXPECT_TRUE(engine.printed_lines().empty());
+    CallResult too_many = engine.call(probe, "print_type", {Value(), 1});
+    if (release) {
+        EXPECT_TRUE(too_many.ok()) << too_many.message;
+        EXPECT_EQ(engine.printed_lines(), std::vector<std::string>{"Type: 0"});
+    } else {
+        EXPECT_EQ(too_many.error.error, GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS);
+        EXPECT_EQ(too_many.error.expected, 1);
+        EXPECT_TRUE(engine.printed_lines().empty());
+    }
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, TypeProbe, ::testing::ValuesIn(plugin_builds()), build_name);
 
 }  // namespace

@@ -1,10 +1,7 @@
 // The machine handle on top of the engine stand-in: the plug-in is loaded through its .gdextension
-// file and every machine operation is a dynamic call with Variant arguments.
+// file and every machine operation is a dynamic call with engine values as arguments.
 
 #include "machine.hpp"
-
-#include <godot_cpp/variant/packed_int32_array.hpp>
-#include <godot_cpp/variant/packed_string_array.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,11 +14,6 @@ namespace orvane_cli {
 namespace {
 
 constexpr const char *kMachineClass = "OrvaneVirtualMachine";
-
-std::string type_name(godot::Variant::Type type) {
-    const godot::CharString name = godot::Variant::get_type_name(type).utf8();
-    return std::string(name.get_data(), static_cast<size_t>(name.length()));
-}
 
 // The folder that res:// paths of the .gdextension file are relative to. A plug-in installed or
 // copied as <root>/addons/<name>/<file>.gdextension has res:// at <root>, whatever lies above it;
@@ -54,63 +46,51 @@ orvane::engine::EngineOptions engine_options(const std::string &gdextension_path
 Machine::Machine(orvane::engine::Engine &engine, orvane::engine::Instance instance)
     : engine_(engine), instance_(std::move(instance)) {}
 
-godot::Variant Machine::call(const char *method, const std::vector<godot::Variant> &args,
-                             godot::Variant::Type result_type) {
+orvane::engine::Value Machine::call(const char *method,
+                                    const std::vector<orvane::engine::Value> &args,
+                                    GDExtensionVariantType result_type) {
     orvane::engine::CallResult result = engine_.call(instance_, method, args);
     if (!result.ok()) {
         throw PluginError(result.message);
     }
-    if (result.value.get_type() != result_type) {
+    if (result.value.type() != result_type) {
         throw PluginError(std::string(kMachineClass) + "." + method + " returned " +
-                          type_name(result.value.get_type()) + " where " + type_name(result_type) +
-                          " was expected");
+                          orvane::engine::Value::type_name(result.value.type()) + " where " +
+                          orvane::engine::Value::type_name(result_type) + " was expected");
     }
     return result.value;
 }
 
-std::vector<godot::String> Machine::parse_source_code(const godot::String &source_code) {
-    const godot::PackedStringArray lines = call("parse_source_code", {godot::Variant(source_code)},
-                                                godot::Variant::PACKED_STRING_ARRAY);
-    std::vector<godot::String> result;
-    for (const godot::String &line : lines) {
-        result.push_back(line);
-    }
-    return result;
+std::vector<std::string> Machine::parse_source_code(const std::u32string &source_code) {
+    return call("parse_source_code", {orvane::engine::Value::string32(source_code)},
+                GDEXTENSION_VARIANT_TYPE_PACKED_STRING_ARRAY)
+        .as_string_array();
 }
 
-godot::String Machine::set_registers(int64_t size, const std::vector<int32_t> &values) {
-    godot::PackedInt32Array preloaded;
-    for (const int32_t value : values) {
-        preloaded.append(value);
-    }
-    return call("set_registers", {godot::Variant(size), godot::Variant(preloaded)},
-                godot::Variant::STRING);
+std::string Machine::set_registers(int64_t size, const std::vector<int32_t> &values) {
+    return call("set_registers", {size, orvane::engine::Value::int32_array(values)},
+                GDEXTENSION_VARIANT_TYPE_STRING)
+        .as_string();
 }
 
 std::vector<int32_t> Machine::get_registers() {
-    const godot::PackedInt32Array registers =
-        call("get_registers", {}, godot::Variant::PACKED_INT32_ARRAY);
-    std::vector<int32_t> result;
-    for (const int32_t value : registers) {
-        result.push_back(value);
-    }
-    return result;
+    return call("get_registers", {}, GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY).as_int32_array();
 }
 
 int64_t Machine::get_program_counter() {
-    return call("get_program_counter", {}, godot::Variant::INT);
+    return call("get_program_counter", {}, GDEXTENSION_VARIANT_TYPE_INT).as_int();
 }
 
 int64_t Machine::get_program_size() {
-    return call("get_program_size", {}, godot::Variant::INT);
+    return call("get_program_size", {}, GDEXTENSION_VARIANT_TYPE_INT).as_int();
 }
 
-godot::String Machine::run_step() {
-    return call("run_step", {}, godot::Variant::STRING);
+std::string Machine::run_step() {
+    return call("run_step", {}, GDEXTENSION_VARIANT_TYPE_STRING).as_string();
 }
 
-godot::String Machine::run_all() {
-    return call("run_all", {}, godot::Variant::STRING);
+std::string Machine::run_all() {
+    return call("run_all", {}, GDEXTENSION_VARIANT_TYPE_STRING).as_string();
 }
 
 Plugin::Plugin(const std::string &gdextension_path) : engine_(engine_options(gdextension_path)) {

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <orvane_engine/engine.hpp>
-
-#include <godot_cpp/variant/string.hpp>
-#include <godot_cpp/variant/variant.hpp>
+#include <orvane_engine/value.hpp>
 
 #include <cstdint>
 #include <stdexcept>
@@ -22,23 +20,24 @@ public:
 };
 
 // One OrvaneVirtualMachine. Each method throws PluginError when its call does not go through or
-// returns a value of another type. It must not outlive the Plugin that made it.
+// returns a value of another type. Texts the machine returns are UTF-8. It must not outlive the
+// Plugin that made it.
 class Machine {
 public:
-    std::vector<godot::String> parse_source_code(const godot::String &source_code);
-    godot::String set_registers(int64_t size, const std::vector<int32_t> &values);
+    std::vector<std::string> parse_source_code(const std::u32string &source_code);
+    std::string set_registers(int64_t size, const std::vector<int32_t> &values);
     std::vector<int32_t> get_registers();
     int64_t get_program_counter();
     int64_t get_program_size();
-    godot::String run_step();
-    godot::String run_all();
+    std::string run_step();
+    std::string run_all();
 
 private:
     friend class Plugin;
     Machine(orvane::engine::Engine &engine, orvane::engine::Instance instance);
 
-    godot::Variant call(const char *method, const std::vector<godot::Variant> &args,
-                        godot::Variant::Type result_type);
+    orvane::engine::Value call(const char *method, const std::vector<orvane::engine::Value> &args,
+                               GDExtensionVariantType result_type);
 
     orvane::engine::Engine &engine_;
     orvane::engine::Instance instance_;

@@ -126,10 +126,10 @@ orvane_cli::Plugin open_plugin(const std::string &given, const char *argv0) {
 
 // Prints each error line that the machine returned for `source`, prefixed with its name; true
 // when there was at least one.
-bool report_error_lines(const SourceFile &source, const std::vector<godot::String> &error_lines,
+bool report_error_lines(const SourceFile &source, const std::vector<std::string> &error_lines,
                         void (*print)(const std::string &)) {
-    for (const godot::String &line : error_lines) {
-        print(source.display_name + ": " + orvane_cli::to_utf8(line) + "\n");
+    for (const std::string &line : error_lines) {
+        print(source.display_name + ": " + line + "\n");
     }
     return !error_lines.empty();
 }
@@ -192,16 +192,16 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
             std::max(register_count, std::min(kDefaultSizeLimit, int64_t{*highest} + 1));
     }
 
-    const godot::String set_failure = machine.set_registers(register_count, *values);
-    if (!set_failure.is_empty()) {
-        print_err(name + ": " + orvane_cli::to_utf8(set_failure) + "\n");
+    const std::string set_failure = machine.set_registers(register_count, *values);
+    if (!set_failure.empty()) {
+        print_err(name + ": " + set_failure + "\n");
         return kExitProgramFailed;
     }
     if (report_error_lines(source, machine.parse_source_code(source.text), print_err)) {
         return kExitProgramFailed;
     }
 
-    godot::String failure;
+    std::string failure;
     bool stopped = false;
     if (!options.trace && !max_steps) {
         failure = machine.run_all();
@@ -223,7 +223,7 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
             }
             failure = machine.run_step();
             ++calls;
-            if (!failure.is_empty()) {
+            if (!failure.empty()) {
                 break;
             }
             if (options.trace) {
@@ -239,8 +239,8 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
         }
     }
     print_out("registers: " + orvane_cli::join_registers(machine.get_registers()) + "\n");
-    if (!failure.is_empty()) {
-        print_err(name + ": " + orvane_cli::to_utf8(failure) + "\n");
+    if (!failure.empty()) {
+        print_err(name + ": " + failure + "\n");
         return kExitProgramFailed;
     }
     return kExitOk;

@@ -1,10 +1,10 @@
 #include "source_file.hpp"
 
-#include <godot_cpp/variant/char_string.hpp>
-#include <godot_cpp/variant/packed_string_array.hpp>
+#include <orvane_engine/value.hpp>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -44,14 +44,44 @@ ReadResult read_all(std::FILE *file, std::string *bytes) {
 
 // The register number of a "/N" token reduced to its low 32 bits, or nothing when the token is no
 // register reference.
-std::optional<int32_t> register_of(const godot::String &token) {
-    const int64_t length = token.length();
+// The pieces of `text` between the occurrences of `separator`; with `keep_empty` every piece (one
+// more than there are separators), else only those that are not empty.
+std::vector<std::u32string> split(const std::u32string &text, char32_t separator, bool keep_empty) {
+    std::vector<std::u32string> pieces;
+    size_t from = 0;
+    while (true) {
+        const size_t end = std::min(text.find(separator, from), text.size());
+        if (keep_empty || end > from) {
+            pieces.push_back(text.substr(from, end - from));
+        }
+        if (end == text.size()) {
+            return pieces;
+        }
+        from = end + 1;
+    }
+}
+
+// `text` without the whitespace and control characters (up to U+0020) at either end.
+std::u32string strip_edges(const std::u32string &text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && text[begin] <= U' ') {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] <= U' ') {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::optional<int32_t> register_of(const std::u32string &token) {
+    const int64_t length = static_cast<int64_t>(token.size());
     if (length < 2 || token[0] != U'/') {
         return std::nullopt;
     }
     int64_t i = 1;
-    const bool negative = token[i] == U'-';
-    if (token[i] == U'-' || token[i] == U'+') {
+    const bool negative = token[1] == U'-';
+    if (negative || token[1] == U'+') {
         ++i;
     }
     if (i == length) {
@@ -59,7 +89,7 @@ std::optional<int32_t> register_of(const godot::String &token) {
     }
     uint32_t value = 0;
     for (; i < length; ++i) {
-        const char32_t c = token[i];
+        const char32_t c = token[static_cast<size_t>(i)];
         if (c < U'0' || c > U'9') {
             return std::nullopt;
         }
@@ -102,20 +132,17 @@ std::optional<SourceFile> read_source(const std::string &path, std::string *erro
                  (result == ReadResult::TooLarge ? kTooLarge : std::strerror(read_errno));
         return std::nullopt;
     }
-    source.text = godot::String::utf8(bytes.data(), static_cast<int64_t>(bytes.size()));
-    const godot::PackedStringArray lines = source.text.split("\n", true);
-    source.lines.reserve(static_cast<size_t>(lines.size()));
-    for (const godot::String &line : lines) {
-        source.lines.push_back(line.strip_edges());
+    source.text = orvane::engine::Value::string(bytes).as_string32();
+    for (const std::u32string &line : split(source.text, U'\n', true)) {
+        source.lines.push_back(strip_edges(line));
     }
     return source;
 }
 
 std::optional<int32_t> highest_register_named(const SourceFile &source) {
     std::optional<int32_t> highest;
-    for (const godot::String &line : source.lines) {
-        const godot::PackedStringArray tokens = line.split(" ", false);
-        for (const godot::String &token : tokens) {
+    for (const std::u32string &line : source.lines) {
+        for (const std::u32string &token : split(line, U' ', false)) {
             const std::optional<int32_t> number = register_of(token);
             if (number && (!highest || *number > *highest)) {
                 highest = number;
@@ -125,9 +152,8 @@ std::optional<int32_t> highest_register_named(const SourceFile &source) {
     return highest;
 }
 
-std::string to_utf8(const godot::String &text) {
-    const godot::CharString bytes = text.utf8();
-    return std::string(bytes.get_data(), static_cast<size_t>(bytes.length()));
+std::string to_utf8(const std::u32string &text) {
+    return orvane::engine::Value::string32(text).as_string();
 }
 
 }  // namespace orvane_cli

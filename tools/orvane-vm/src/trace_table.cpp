@@ -36,7 +36,7 @@ std::string join_registers(const std::vector<int32_t> &registers) {
     return text;
 }
 
-TraceTable::TraceTable(uint64_t max_steps, const std::vector<godot::String> &source_lines)
+TraceTable::TraceTable(uint64_t max_steps, const std::vector<std::u32string> &source_lines)
     : lines_(source_lines) {
     // Without a budget the call column holds six digits before it pushes the row to the right.
     call_width_ = max_steps > 0 ? std::max<size_t>(4, digits(max_steps)) : 6;
@@ -44,8 +44,8 @@ TraceTable::TraceTable(uint64_t max_steps, const std::vector<godot::String> &sou
     position_width_ = std::max<size_t>(8, digits(count > 0 ? count - 1 : 0));
     line_width_ = std::max<size_t>(4, digits(count));
     source_width_ = 6;
-    for (const godot::String &line : source_lines) {
-        source_width_ = std::max(source_width_, static_cast<size_t>(line.length()));
+    for (const std::u32string &line : source_lines) {
+        source_width_ = std::max(source_width_, line.size());
     }
 }
 
@@ -60,12 +60,12 @@ std::string TraceTable::row(uint64_t call, int64_t position,
                             const std::vector<int32_t> &registers) const {
     // In a program that assembled without errors, position p holds source line p + 1.
     std::string line_number;
-    godot::String source;
+    std::u32string source;
     if (position >= 0 && static_cast<uint64_t>(position) < lines_.size()) {
         line_number = std::to_string(position + 1);
         source = lines_[static_cast<size_t>(position)];
     }
-    const auto source_length = static_cast<size_t>(source.length());
+    const size_t source_length = source.size();
     std::string padded_source = to_utf8(source);
     if (source_length < source_width_) {
         padded_source.append(source_width_ - source_length, ' ');

@@ -1,8 +1,6 @@
 // The rows that `run --trace` prints: one per step, in columns that stay aligned while they stream.
 #pragma once
 
-#include <godot_cpp/variant/string.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,13 +15,13 @@ class TraceTable {
 public:
     // The widths are fixed up front from what is known before the run: the step budget (0 when
     // there is none), the program's source lines and so the highest position and line number.
-    TraceTable(uint64_t max_steps, const std::vector<godot::String> &source_lines);
+    TraceTable(uint64_t max_steps, const std::vector<std::u32string> &source_lines);
 
     std::string header() const;
     std::string row(uint64_t call, int64_t position, const std::vector<int32_t> &registers) const;
 
 private:
-    const std::vector<godot::String> &lines_;
+    const std::vector<std::u32string> &lines_;
     size_t call_width_;
     size_t position_width_;
     size_t line_width_;
