@@ -15,6 +15,8 @@ std::unordered_map<StringName, ClassDB::ClassInfo> ClassDB::classes;
 std::vector<StringName> ClassDB::class_register_order;
 std::unordered_map<StringName, const GDExtensionInstanceBindingCallbacks *>
     ClassDB::instance_binding_callbacks;
+std::unordered_map<StringName, Object *> ClassDB::engine_singletons;
+std::mutex ClassDB::engine_singletons_mutex;
 
 namespace {
 
@@ -193,6 +195,25 @@ const GDExtensionInstanceBindingCallbacks *ClassDB::get_instance_binding_callbac
     return it == instance_binding_callbacks.end() ? nullptr : it->second;
 }
 
+void ClassDB::_register_engine_singleton(const StringName &p_class_name, Object *p_singleton) {
+    std::lock_guard<std::mutex> lock(engine_singletons_mutex);
+    auto it = engine_singletons.find(p_class_name);
+    if (it != engine_singletons.end()) {
+        if (it->second != p_singleton) {
+            internal::report_error(
+                "Another wrapper is already registered for this engine singleton.", __func__,
+                __FILE__, __LINE__);
+        }
+        return;
+    }
+    engine_singletons[p_class_name] = p_singleton;
+}
+
+void ClassDB::_unregister_engine_singleton(const StringName &p_class_name) {
+    std::lock_guard<std::mutex> lock(engine_singletons_mutex);
+    engine_singletons.erase(p_class_name);
+}
+
 void ClassDB::initialize(GDExtensionInitializationLevel) {}
 
 void ClassDB::deinitialize(GDExtensionInitializationLevel p_level) {
@@ -221,6 +242,23 @@ void ClassDB::deinitialize(GDExtensionInitializationLevel p_level) {
         classes.erase(name);
         class_register_order.erase(
             std::find(class_register_order.begin(), class_register_order.end(), name));
+    }
+
+    if (p_level == GDEXTENSION_INITIALIZATION_CORE) {
+        // Freeing a binding runs the wrapper's destructor, which takes it out of the list: free
+        // from a copy.
+        std::vector<Object *> singletons;
+        {
+            std::lock_guard<std::mutex> lock(engine_singletons_mutex);
+            singletons.reserve(engine_singletons.size());
+            for (const auto &entry : engine_singletons) {
+                singletons.push_back(entry.second);
+            }
+        }
+        for (Object *singleton : singletons) {
+            internal::gdextension_interface_object_free_instance_binding(singleton->_owner,
+                                                                         internal::token);
+        }
     }
 }
 

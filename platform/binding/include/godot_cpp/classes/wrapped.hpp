@@ -362,13 +362,23 @@ public:                                                                         
         return m_inherits::get_class_static();                                                 \
     }                                                                                          \
                                                                                                \
-    /* A wrapper for an engine object that has none for this library yet. */                   \
+    /* A wrapper for an engine object that has none for this library yet (one the engine       \
+       made, e.g. a singleton). Nothing is thrown into the engine. */                          \
     static void *_gde_binding_create_callback(void *, void *p_instance) {                      \
-        ::godot::Wrapped *wrapper =                                                            \
-            new ("", "") m_class(static_cast<::godot::GodotObject *>(p_instance));             \
-        return wrapper;                                                                        \
+        try {                                                                                  \
+            ::godot::Wrapped *wrapper =                                                        \
+                new ("", "") m_class(static_cast<::godot::GodotObject *>(p_instance));         \
+            return wrapper;                                                                    \
+        } catch (...) {                                                                        \
+            ::godot::internal::report_error("No wrapper could be made.", __func__, __FILE__,   \
+                                            __LINE__);                                         \
+            return nullptr;                                                                    \
+        }                                                                                      \
     }                                                                                          \
     static void _gde_binding_free_callback(void *, void *, void *p_binding) {                  \
+        if (p_binding == nullptr) {                                                            \
+            return;                                                                            \
+        }                                                                                      \
         m_class *wrapper = static_cast<m_class *>(static_cast<::godot::Wrapped *>(p_binding)); \
         void *memory = dynamic_cast<void *>(wrapper);                                          \
         wrapper->~m_class();                                                                   \

@@ -15,6 +15,7 @@
 #include <godot_cpp/variant/variant.hpp>
 
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +62,10 @@ private:
     static std::vector<StringName> class_register_order;
     static std::unordered_map<StringName, const GDExtensionInstanceBindingCallbacks *>
         instance_binding_callbacks;
+    // The engine singletons this library wraps (each the instance binding its get_singleton()
+    // made); their bindings are freed when the CORE level goes down.
+    static std::unordered_map<StringName, Object *> engine_singletons;
+    static std::mutex engine_singletons_mutex;
 
     static MethodBind *bind_methodfi(uint32_t p_flags, MethodBind *p_bind,
                                      const MethodDefinition &p_method_name,
@@ -145,6 +150,10 @@ public:
 
     static void initialize(GDExtensionInitializationLevel p_level);
     static void deinitialize(GDExtensionInitializationLevel p_level);
+
+    // Called by an engine singleton's get_singleton() and by its wrapper's destructor.
+    static void _register_engine_singleton(const StringName &p_class_name, Object *p_singleton);
+    static void _unregister_engine_singleton(const StringName &p_class_name);
 };
 
 template <typename T, bool is_abstract>

@@ -56,12 +56,16 @@
     X(array_operator_index, GDExtensionInterfaceArrayOperatorIndex)                             \
     X(array_operator_index_const, GDExtensionInterfaceArrayOperatorIndexConst)                  \
     X(array_ref, GDExtensionInterfaceArrayRef)                                                  \
+    X(object_method_bind_ptrcall, GDExtensionInterfaceObjectMethodBindPtrcall)                  \
     X(object_destroy, GDExtensionInterfaceObjectDestroy)                                        \
+    X(global_get_singleton, GDExtensionInterfaceGlobalGetSingleton)                             \
     X(object_get_instance_binding, GDExtensionInterfaceObjectGetInstanceBinding)                \
     X(object_set_instance_binding, GDExtensionInterfaceObjectSetInstanceBinding)                \
+    X(object_free_instance_binding, GDExtensionInterfaceObjectFreeInstanceBinding)              \
     X(object_set_instance, GDExtensionInterfaceObjectSetInstance)                               \
     X(object_get_instance_id, GDExtensionInterfaceObjectGetInstanceId)                          \
     X(classdb_construct_object2, GDExtensionInterfaceClassdbConstructObject2)                   \
+    X(classdb_get_method_bind, GDExtensionInterfaceClassdbGetMethodBind)                        \
     X(classdb_register_extension_class4, GDExtensionInterfaceClassdbRegisterExtensionClass4)    \
     X(classdb_register_extension_class_method,                                                  \
       GDExtensionInterfaceClassdbRegisterExtensionClassMethod)                                  \
