@@ -5,6 +5,11 @@
 // a time or to its end. The machine never throws and never prints: every outcome is a returned text
 // (empty for success) or, for the parser, a list of error lines.
 //
+// So that a player's program cannot hold the game up, the project setting
+// "orvane_vm/run_all/step_limit" (an integer, 0 by default) bounds run_all: with N > 0 a call runs
+// at most N steps and, when the program has not ended by then, returns "Step limit reached after N
+// steps." with the counter on the next step, so the next call goes on from there.
+//
 // The class is the engine's face of the machine core (orvane_vm_core): it converts the engine's
 // values at the border and keeps the core's program and register file.
 #pragma once

@@ -7,10 +7,13 @@
 #include "orvane_vm_core/text.hpp"
 #include "orvane_vm_core/utf8.hpp"
 
+#include <godot_cpp/classes/project_settings.hpp>
 #include <godot_cpp/variant/char_string.hpp>
+#include <godot_cpp/variant/variant.hpp>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -76,6 +79,27 @@ public:
 
     PackedStringArray lines;
 };
+
+// The project setting that bounds run_all: at most this many steps per call.
+constexpr const char *STEP_LIMIT_SETTING = "orvane_vm/run_all/step_limit";
+
+// The step limit of one run_all call, read from the project settings every call so that a change
+// is seen by the next one; 0 for no limit. Only an integer sets a limit, and only a positive one:
+// 0 (the default) and negative values mean no limit, and so does a value of any other type (a
+// float, a bool, a text) rather than a guess at what it was meant to say. Without the engine's
+// settings there is no limit either.
+uint64_t run_all_step_limit() {
+    godot::ProjectSettings *settings = godot::ProjectSettings::get_singleton();
+    if (settings == nullptr) {
+        return 0;
+    }
+    const godot::Variant limit = settings->get_setting(STEP_LIMIT_SETTING, 0);
+    if (limit.get_type() != godot::Variant::INT) {
+        return 0;
+    }
+    const int64_t steps = limit;
+    return steps > 0 ? static_cast<uint64_t>(steps) : 0;
+}
 
 }  // namespace
 
@@ -156,7 +180,7 @@ String OrvaneVirtualMachine::run_step() {
 }
 
 String OrvaneVirtualMachine::run_all() {
-    return engine_text(core::run_all(program, registers));
+    return engine_text(core::run_all_within(program, registers, run_all_step_limit()));
 }
 
 // ---- Script interface

@@ -5,6 +5,8 @@
 #include "wrapping.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace OrvaneVM::core {
 
@@ -179,6 +181,35 @@ MessageText run_all_limited(const Program &program, RegisterFile &registers, uin
     uint64_t budget = step_limit;
     const MessageText result = run_fast_loop<true>(program, registers, budget);
     steps_started = step_limit - budget;
+    return result;
+}
+
+MessageText step_limit_reached(uint64_t step_limit) {
+    MessageText message("Step limit reached after ");
+    // Limits above 2^63 - 1 are written as the unsigned count they are.
+    if (step_limit > static_cast<uint64_t>(INT64_MAX)) {
+        message.append_number(static_cast<int64_t>(step_limit / 10u))
+            .append_number(static_cast<int64_t>(step_limit % 10u));
+    } else {
+        message.append_number(static_cast<int64_t>(step_limit));
+    }
+    return message.append(" steps.");
+}
+
+MessageText run_all_within(const Program &program, RegisterFile &registers, uint64_t step_limit) {
+    if (step_limit == 0) {
+        return run_all(program, registers);
+    }
+    uint64_t started = 0;
+    MessageText result = run_all_limited(program, registers, step_limit, started);
+    // The loop stops inside the program only on a failure or at the limit: a run whose counter is
+    // still inside after `step_limit` successful steps was stopped.
+    if (result.empty() && started == step_limit) {
+        const int32_t counter = registers.program_counter();
+        if (counter >= 0 && static_cast<std::size_t>(counter) < program.size()) {
+            return step_limit_reached(step_limit);
+        }
+    }
     return result;
 }
 

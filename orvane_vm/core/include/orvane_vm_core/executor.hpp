@@ -30,4 +30,13 @@ MessageText run_all(const Program &program, RegisterFile &registers);
 MessageText run_all_limited(const Program &program, RegisterFile &registers, uint64_t step_limit,
                             uint64_t &steps_started);
 
+// run_all for a caller that allows at most `step_limit` steps per call; 0 is no limit (run_all
+// itself). A run that ends or fails within the limit returns what run_all returns. A run still
+// going after `step_limit` successful steps stops with the counter on the next step to run and
+// returns "Step limit reached after N steps." (N = step_limit); the next call goes on from there.
+MessageText run_all_within(const Program &program, RegisterFile &registers, uint64_t step_limit);
+
+// The text run_all_within returns when it stops a run: "Step limit reached after N steps."
+MessageText step_limit_reached(uint64_t step_limit);
+
 }  // namespace OrvaneVM::core

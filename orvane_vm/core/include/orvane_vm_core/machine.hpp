@@ -38,6 +38,9 @@ public:
     MessageText run_all_limited(uint64_t step_limit, uint64_t &steps_started) {
         return core::run_all_limited(program_, registers_, step_limit, steps_started);
     }
+    MessageText run_all_within(uint64_t step_limit) {
+        return core::run_all_within(program_, registers_, step_limit);
+    }
 
     const Program &program() const { return program_; }
 
