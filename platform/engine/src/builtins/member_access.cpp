@@ -1,10 +1,10 @@
 // Members, indexes and keys of the builtin types through typed pointers, and their constants:
 // variant_get_ptr_getter / _setter (the components of the vectors, Color, Quaternion, Plane, the
-// position and size of Rect2, Rect2i and AABB), _indexed_getter / _setter (Array, the packed
-// arrays; a negative index counts from the end), _keyed_getter / _setter / _checker
-// (Dictionary), and variant_get_constant_value (ZERO and ONE of the vectors). Values travel in
-// their slots (plain_types.hpp). A member, type or constant the host does not have answers
-// nullptr (NIL for a constant) after an error line.
+// position and size of Rect2, Rect2i and AABB), _indexed_getter / _setter (String, Array, the
+// packed arrays: a negative index counts from the end; Dictionary: the index is an int key),
+// _keyed_getter / _setter / _checker (Dictionary), and variant_get_constant_value (ZERO and ONE of
+// the vectors). Values travel in their slots (plain_types.hpp). A member, type or constant the host
+// does not have answers nullptr (NIL for a constant) after an error line.
 #include "builtins/implementations.hpp"
 #include "builtins/plain_types.hpp"
 #include "host.hpp"
@@ -177,6 +177,67 @@ void packed_set_index(GDExtensionTypePtr p_base, GDExtensionInt p_index,
     });
 }
 
+// String: one character as a String of length one; setting an empty String removes the
+// character, a longer one puts its first character in place.
+void string_get_index(GDExtensionConstTypePtr p_base, GDExtensionInt p_index,
+                      GDExtensionTypePtr r_value) noexcept {
+    guarded("indexed getter", [&] {
+        const v::String &text = *static_cast<const v::String *>(p_base);
+        const int64_t index = checked_index(p_index, text.length());
+        if (index >= 0 && r_value != nullptr) {
+            *static_cast<v::String *>(r_value) = v::String::chr(text[index]);
+        }
+    });
+}
+
+void string_set_index(GDExtensionTypePtr p_base, GDExtensionInt p_index,
+                      GDExtensionConstTypePtr p_value) noexcept {
+    guarded("indexed setter", [&] {
+        v::String &text = *static_cast<v::String *>(p_base);
+        const int64_t index = checked_index(p_index, text.length());
+        if (index < 0 || p_value == nullptr) {
+            return;
+        }
+        const v::String &value = *static_cast<const v::String *>(p_value);
+        if (value.is_empty()) {
+            text = text.substr(0, index) + text.substr(index + 1);
+            return;
+        }
+        char32_t *characters = text.ptrw();
+        if (characters == nullptr) {
+            throw std::bad_alloc();
+        }
+        characters[index] = value[0];
+    });
+}
+
+// Dictionary: the index is an int key.
+void dictionary_get_index(GDExtensionConstTypePtr p_base, GDExtensionInt p_index,
+                          GDExtensionTypePtr r_value) noexcept {
+    guarded("indexed getter", [&] {
+        const v::Dictionary &dictionary = *static_cast<const v::Dictionary *>(p_base);
+        const Variant *value = dictionary.getptr(Variant(static_cast<int64_t>(p_index)));
+        if (value == nullptr) {
+            report_error("Dictionary has no key " + std::to_string(p_index) + ".");
+            return;
+        }
+        if (r_value != nullptr) {
+            *static_cast<Variant *>(r_value) = *value;
+        }
+    });
+}
+
+void dictionary_set_index(GDExtensionTypePtr p_base, GDExtensionInt p_index,
+                          GDExtensionConstTypePtr p_value) noexcept {
+    guarded("indexed setter", [&] {
+        if (p_value != nullptr) {
+            // A refusal (read-only, wrong type) reports itself.
+            static_cast<v::Dictionary *>(p_base)->set(Variant(static_cast<int64_t>(p_index)),
+                                                      *static_cast<const Variant *>(p_value));
+        }
+    });
+}
+
 struct IndexImpl {
     GDExtensionVariantType type;
     GDExtensionPtrIndexedGetter getter;
@@ -187,7 +248,9 @@ struct IndexImpl {
     {GDEXTENSION_VARIANT_TYPE_##CODE, &packed_get_index<T>, &packed_set_index<T>},
 const IndexImpl kIndexed[] = {
     // clang-format off
+    {GDEXTENSION_VARIANT_TYPE_STRING, &string_get_index, &string_set_index},
     {GDEXTENSION_VARIANT_TYPE_ARRAY, &array_get_index, &array_set_index},
+    {GDEXTENSION_VARIANT_TYPE_DICTIONARY, &dictionary_get_index, &dictionary_set_index},
     ORVANE_PACKED(PACKED_BYTE_ARRAY, uint8_t)
     ORVANE_PACKED(PACKED_INT32_ARRAY, int32_t)
     ORVANE_PACKED(PACKED_INT64_ARRAY, int64_t)

@@ -4,6 +4,7 @@
 #include "state.hpp"
 #include "values/variant.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvane {
@@ -216,18 +217,32 @@ CallResult Engine::call(const Instance &p_instance, const std::string &p_method,
     if (target.method == nullptr) {
         return refuse(GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0, target, p_method, p_args);
     }
+    // A call must bring every argument the registered defaults do not cover; the missing ones
+    // come from the defaults, so the extension always receives the full count. Surplus
+    // arguments are the extension's to judge.
+    const MethodInfo &method = *target.method;
+    const size_t declared = method.arguments.size();
+    const size_t defaults = std::min(method.default_arguments.size(), declared);
+    if (p_args.size() < declared - defaults) {
+        return refuse(GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, static_cast<int32_t>(declared),
+                      target, p_method, p_args);
+    }
     std::vector<GDExtensionConstVariantPtr> pointers;
-    pointers.reserve(p_args.size());
+    pointers.reserve(std::max(p_args.size(), declared));
     for (const auto &arg : p_args) {
         pointers.push_back(arg.variant_ptr());
+    }
+    for (size_t i = p_args.size(); i < declared; ++i) {
+        // Default k of n belongs to argument declared - n + k.
+        pointers.push_back(method.default_arguments[i - (declared - defaults)].variant_ptr());
     }
     CallResult result;
     {
         ActiveScope scope(impl_.get());
-        target.method->call_func(target.method->method_userdata, target.object->instance,
-                                 pointers.empty() ? nullptr : pointers.data(),
-                                 static_cast<GDExtensionInt>(p_args.size()),
-                                 result.value.variant_ptr(), &result.error);
+        method.call_func(method.method_userdata, target.object->instance,
+                         pointers.empty() ? nullptr : pointers.data(),
+                         static_cast<GDExtensionInt>(pointers.size()), result.value.variant_ptr(),
+                         &result.error);
     }
     result.message = describe_call_error(result.error, target.class_name, p_method, target.method,
                                          types_of(p_args));

@@ -4,6 +4,8 @@
 #include "object_functions.hpp"
 #include "value_access.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,16 +30,51 @@ void get_godot_version(GDExtensionGodotVersion *r_godot_version) {
     });
 }
 
-void *mem_alloc(size_t p_bytes) {
-    return std::malloc(p_bytes);
-}
+// Every block handed out carries a header in front of the caller's bytes, as the engine's debug
+// builds do: the block size at offset 0 and a second word the caller may use (godot-cpp's debug
+// builds keep their array element counts there, right before the data). The header is as large
+// as the strictest alignment, so the caller's bytes stay aligned for anything.
+constexpr size_t kSizeOffset = 0;
+constexpr size_t kHeader = alignof(std::max_align_t) > 2 * sizeof(uint64_t)
+                               ? alignof(std::max_align_t)
+                               : 2 * sizeof(uint64_t);
+static_assert(kHeader % alignof(std::max_align_t) == 0, "the header keeps the data aligned");
 
-void *mem_realloc(void *p_ptr, size_t p_bytes) {
-    return std::realloc(p_ptr, p_bytes);
+void *mem_alloc(size_t p_bytes) {
+    if (p_bytes > SIZE_MAX - kHeader) {
+        return nullptr;
+    }
+    auto *block = static_cast<uint8_t *>(std::malloc(p_bytes + kHeader));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    const uint64_t size = p_bytes;
+    std::memcpy(block + kSizeOffset, &size, sizeof(size));
+    std::memset(block + sizeof(size), 0, kHeader - sizeof(size));
+    return block + kHeader;
 }
 
 void mem_free(void *p_ptr) {
-    std::free(p_ptr);
+    if (p_ptr != nullptr) {
+        std::free(static_cast<uint8_t *>(p_ptr) - kHeader);
+    }
+}
+
+void *mem_realloc(void *p_ptr, size_t p_bytes) {
+    if (p_ptr == nullptr) {
+        return mem_alloc(p_bytes);
+    }
+    if (p_bytes > SIZE_MAX - kHeader) {
+        return nullptr;
+    }
+    auto *block = static_cast<uint8_t *>(
+        std::realloc(static_cast<uint8_t *>(p_ptr) - kHeader, p_bytes + kHeader));
+    if (block == nullptr) {
+        return nullptr;  // the old block stays as it was
+    }
+    const uint64_t size = p_bytes;
+    std::memcpy(block + kSizeOffset, &size, sizeof(size));
+    return block + kHeader;
 }
 
 std::string text(const char *p_text) {
