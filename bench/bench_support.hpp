@@ -1,11 +1,8 @@
 // Shared pieces of the benchmarks; bench_main.cpp holds their main().
 #pragma once
 
-#include <orvane_virtual_machine.hpp>
-
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace orvane_bench {
@@ -19,9 +16,5 @@ void fail(benchmark::State &state, const std::string &message);
 // The worked example: multiplies R1 by R2 into R3 by repeated addition, R4 holding 1.
 inline constexpr const char *multiply_source =
     "ZERO /2\nJMPTO 2\nJMPTO 99\nADD /3 /1 /3\nSUB /2 /4 /2\nJMPTO -1";
-
-inline std::unique_ptr<OrvaneVM::OrvaneVirtualMachine> make_machine() {
-    return std::make_unique<OrvaneVM::OrvaneVirtualMachine>();
-}
 
 }  // namespace orvane_bench

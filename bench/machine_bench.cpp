@@ -1,6 +1,6 @@
-// Speed of the machine core: run_all on the multiply loop beside a native loop computing the same
-// product, run_step called in a loop, the parser on a large generated program (with its peak
-// memory), and the register file in and out.
+// Speed of the machine core: run_all on the multiply loop, with and without a step limit, beside a
+// native loop computing the same product, run_step called in a loop, the parser on a large
+// generated program (with its peak memory), and the register file in and out.
 //
 // Extra flag (before the Google Benchmark flags): --orvane_quick shrinks every workload so that a
 // CI run finishes in a moment; figures from such a run mean nothing.
@@ -70,8 +70,12 @@ double multiply_steps(int32_t iterations) {
     return 5.0 * iterations + 2.0;
 }
 
-void BM_RunAllMultiply(benchmark::State &state) {
+// run_all on the multiply loop, by `run` (the machine and the step count); checked against the
+// product.
+template <typename Run>
+void run_all_multiply(benchmark::State &state, Run run) {
     const int32_t iterations = multiply_iterations();
+    const double step_count = multiply_steps(iterations);
     auto machine = std::make_unique<Machine>();
     if (!parse(*machine, widened(orvane_bench::multiply_source)).empty()) {
         orvane_bench::fail(state, "the multiply program did not assemble");
@@ -84,7 +88,7 @@ void BM_RunAllMultiply(benchmark::State &state) {
         set_registers(*machine, 5, start);
         state.ResumeTiming();
         const Clock::time_point begin = Clock::now();
-        const MessageText result = machine->run_all();
+        const MessageText result = run(*machine, static_cast<uint64_t>(step_count));
         seconds += std::chrono::duration<double>(Clock::now() - begin).count();
         benchmark::DoNotOptimize(result);
         const OrvaneVM::core::RegisterFile &after = machine->get_registers();
@@ -93,11 +97,23 @@ void BM_RunAllMultiply(benchmark::State &state) {
             return;
         }
     }
-    const double steps = multiply_steps(iterations) * static_cast<double>(state.iterations());
+    const double steps = step_count * static_cast<double>(state.iterations());
     state.counters["ns_per_step"] = seconds * 1e9 / steps;
-    state.counters["steps"] = multiply_steps(iterations);
+    state.counters["steps"] = step_count;
+}
+
+void BM_RunAllMultiply(benchmark::State &state) {
+    run_all_multiply(state, [](Machine &machine, uint64_t) { return machine.run_all(); });
 }
 BENCHMARK(BM_RunAllMultiply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same run under a step limit that it does not reach (exactly the steps it takes), as the
+// engine class runs it when the project sets orvane_vm/run_all/step_limit: the loop counts steps.
+void BM_RunAllMultiplyLimited(benchmark::State &state) {
+    run_all_multiply(
+        state, [](Machine &machine, uint64_t steps) { return machine.run_all_within(steps); });
+}
+BENCHMARK(BM_RunAllMultiplyLimited)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the same repeated addition as a native loop, one loop turn standing for the five
 // machine steps of one iteration. The empty asm keeps the compiler from turning it into a multiply.

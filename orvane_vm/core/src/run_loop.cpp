@@ -42,6 +42,12 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
     uint32_t pc = to_unsigned(file[0]);
     const ExecutableStep *step = steps;
     Outcome failure;
+    // The budget lives in a signed local, so that counting a step is one subtraction and a branch
+    // on its sign, on a register. No run gets through 2^63 steps, so a larger budget is held as
+    // 2^63 - 1 and the rest is added back when the run stops.
+    constexpr uint64_t most = static_cast<uint64_t>(INT64_MAX);
+    const uint64_t beyond = budget > most ? budget - most : 0;
+    int64_t steps_left = static_cast<int64_t>(budget - beyond);
 
 #define ORVANE_VM_SYNC() (file[0] = to_signed(pc))
 #define ORVANE_VM_CHECK(r)                                 \
@@ -51,13 +57,15 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
             goto failed;                                   \
         }                                                  \
     } while (false)
-#define ORVANE_VM_LIMIT()        \
-    do {                         \
-        if constexpr (Limited) { \
-            if (budget == 0)     \
-                goto finished;   \
-            --budget;            \
-        }                        \
+// Takes a step from the budget; a budget that goes below 0 was used up already.
+#define ORVANE_VM_LIMIT()                               \
+    do {                                                \
+        if constexpr (Limited) {                        \
+            if (ORVANE_VM_UNLIKELY(--steps_left < 0)) { \
+                steps_left = 0;                         \
+                goto finished;                          \
+            }                                           \
+        }                                               \
     } while (false)
 
 #if ORVANE_VM_THREADED_DISPATCH
@@ -272,10 +280,12 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
 #undef ORVANE_VM_SYNC
 
 finished : file[0] = to_signed(pc);
+budget = static_cast<uint64_t>(steps_left) + beyond;
 return RunStop{};
 failed : file[0] = to_signed(pc);
+budget = static_cast<uint64_t>(steps_left) + beyond;
 return RunStop{failure, step};
-}
+}  // run_fast
 
 #if ORVANE_VM_THREADED_DISPATCH
 #pragma GCC diagnostic pop
