@@ -8,6 +8,8 @@
 #include "values/packed_array.hpp"
 #include "values/variant.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -26,6 +28,8 @@ using values::Variant;
 // The engine's Error codes the methods return.
 constexpr int64_t kOk = 0;
 constexpr int64_t kFailed = 1;
+constexpr int64_t kOutOfMemory = 6;
+constexpr int64_t kInvalidParameter = 31;
 
 void report_out_of_bounds(int64_t p_index, int64_t p_size) {
     report_error("Index p_index = " + std::to_string(p_index) +
@@ -292,12 +296,15 @@ template <typename T>
 void packed_is_empty(const MethodCall &p_call) {
     p_call.bool_result(packed<T>(p_call).is_empty());
 }
+// push_back and append answer as the engine's Vector does: false when the value was added, true
+// when memory was refused.
 template <typename T>
 void packed_push_back(const MethodCall &p_call) {
-    if (!packed<T>(p_call).push_back(element_arg<T>(p_call, 0))) {
-        throw std::bad_alloc();
+    const bool added = packed<T>(p_call).push_back(element_arg<T>(p_call, 0));
+    if (!added) {
+        report_error("Out of memory: the value is not added to the packed array.");
     }
-    p_call.bool_result(true);
+    p_call.bool_result(!added);
 }
 template <typename T>
 void packed_append_array(const MethodCall &p_call) {
@@ -322,12 +329,15 @@ void packed_insert(const MethodCall &p_call) {
     PackedArray<T> &self = packed<T>(p_call);
     const int64_t index = p_call.int_arg(0);
     if (index < 0 || index > self.size()) {
-        report_out_of_bounds(index, self.size());
-        p_call.int_result(kFailed);
+        report_error("Index p_index = " + std::to_string(index) +
+                     " is out of bounds (size() + 1 = " + std::to_string(self.size() + 1) + ").");
+        p_call.int_result(kInvalidParameter);
         return;
     }
     if (!self.insert(index, element_arg<T>(p_call, 1))) {
-        throw std::bad_alloc();
+        report_error("Out of memory: the value is not inserted into the packed array.");
+        p_call.int_result(kOutOfMemory);
+        return;
     }
     p_call.int_result(kOk);
 }
@@ -348,10 +358,16 @@ void packed_resize(const MethodCall &p_call) {
     const int64_t size = p_call.int_arg(0);
     if (size < 0) {
         report_error("Size of a packed array cannot be negative: " + std::to_string(size) + ".");
-        p_call.int_result(kFailed);
+        p_call.int_result(kInvalidParameter);
         return;
     }
-    p_call.int_result(packed<T>(p_call).resize(size) ? kOk : kFailed);
+    if (!packed<T>(p_call).resize(size)) {
+        report_error("Out of memory: a packed array of " + std::to_string(size) +
+                     " elements cannot be allocated.");
+        p_call.int_result(kOutOfMemory);
+        return;
+    }
+    p_call.int_result(kOk);
 }
 template <typename T>
 void packed_clear(const MethodCall &p_call) {
@@ -371,9 +387,115 @@ template <typename T>
 void packed_duplicate(const MethodCall &p_call) {
     p_call.result(packed<T>(p_call));
 }
+// find starts at p_from and finds nothing from a negative start; rfind counts a negative start
+// from the end and starts at the last element when the start is outside the array.
 template <typename T>
 void packed_find(const MethodCall &p_call) {
-    p_call.int_result(packed<T>(p_call).find(element_arg<T>(p_call, 0), p_call.int_arg(1)));
+    const int64_t from = p_call.int_arg(1);
+    p_call.int_result(from < 0 ? -1 : packed<T>(p_call).find(element_arg<T>(p_call, 0), from));
+}
+template <typename T>
+void packed_rfind(const MethodCall &p_call) {
+    const PackedArray<T> &self = packed<T>(p_call);
+    const T value = element_arg<T>(p_call, 0);
+    const int64_t size = self.size();
+    int64_t from = p_call.int_arg(1);
+    if (from < 0) {
+        from += size;
+    }
+    if (from < 0 || from >= size) {
+        from = size - 1;
+    }
+    for (int64_t i = from; i >= 0; --i) {
+        if (self[i] == value) {
+            p_call.int_result(i);
+            return;
+        }
+    }
+    p_call.int_result(-1);
+}
+// The elements from p_begin up to p_end (excluded); both are clamped to the array and a negative
+// one counts from the end. An end before the beginning is an error and gives an empty array.
+template <typename T>
+void packed_slice(const MethodCall &p_call) {
+    const PackedArray<T> &self = packed<T>(p_call);
+    const int64_t size = self.size();
+    const auto position = [size](int64_t p_index) {
+        const int64_t clamped = p_index < -size ? -size : (p_index > size ? size : p_index);
+        return clamped < 0 ? clamped + size : clamped;
+    };
+    const int64_t begin = position(p_call.int_arg(0));
+    const int64_t end = position(p_call.int_arg(1));
+    PackedArray<T> result;
+    if (begin > end) {
+        report_error("Condition \"begin > end\" is true. Returning: result");
+    } else if (!result.resize(end - begin)) {
+        throw std::bad_alloc();
+    } else if (end > begin) {
+        T *out = result.ptrw();
+        if (out == nullptr) {
+            throw std::bad_alloc();
+        }
+        for (int64_t i = begin; i < end; ++i) {
+            out[i - begin] = self[i];
+        }
+    }
+    p_call.result(std::move(result));
+}
+
+// The ascending order sort uses: the engine's operator< of the element type, componentwise for the
+// vectors and colours. A NaN is placed after every number, so that the order stays a strict weak
+// ordering.
+template <typename T>
+bool sorts_before(const T &p_left, const T &p_right) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(p_left)) {
+            return false;
+        }
+        return std::isnan(p_right) || p_left < p_right;
+    } else {
+        return p_left < p_right;
+    }
+}
+bool components_sort_before() {
+    return false;
+}
+template <typename C, typename... Rest>
+bool components_sort_before(const C &p_left, const C &p_right, const Rest &...p_rest) {
+    if (sorts_before(p_left, p_right)) {
+        return true;
+    }
+    if (sorts_before(p_right, p_left)) {
+        return false;
+    }
+    return components_sort_before(p_rest...);
+}
+bool sorts_before(const values::Vector2 &p_left, const values::Vector2 &p_right) {
+    return components_sort_before(p_left.x, p_right.x, p_left.y, p_right.y);
+}
+bool sorts_before(const values::Vector3 &p_left, const values::Vector3 &p_right) {
+    return components_sort_before(p_left.x, p_right.x, p_left.y, p_right.y, p_left.z, p_right.z);
+}
+bool sorts_before(const values::Vector4 &p_left, const values::Vector4 &p_right) {
+    return components_sort_before(p_left.x, p_right.x, p_left.y, p_right.y, p_left.z, p_right.z,
+                                  p_left.w, p_right.w);
+}
+bool sorts_before(const values::Color &p_left, const values::Color &p_right) {
+    return components_sort_before(p_left.r, p_right.r, p_left.g, p_right.g, p_left.b, p_right.b,
+                                  p_left.a, p_right.a);
+}
+template <typename T>
+void packed_sort(const MethodCall &p_call) {
+    PackedArray<T> &self = packed<T>(p_call);
+    if (self.size() < 2) {
+        return;
+    }
+    T *items = self.ptrw();
+    if (items == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::sort(items, items + self.size(),
+              [](const T &p_left, const T &p_right) { return sorts_before(p_left, p_right); });
 }
 template <typename T>
 void packed_count(const MethodCall &p_call) {
@@ -387,22 +509,29 @@ void packed_count(const MethodCall &p_call) {
 }
 
 #define ORVANE_ROW(TYPE, NAME, BODY) {GDEXTENSION_VARIANT_TYPE_##TYPE, NAME, &method_entry<&BODY>},
-#define ORVANE_PACKED_ROWS(TYPE, T)                                                              \
-    ORVANE_ROW(TYPE, "get", packed_get<T>)                                                       \
-    ORVANE_ROW(TYPE, "set", packed_set<T>) ORVANE_ROW(TYPE, "size", packed_size<T>) ORVANE_ROW(  \
-        TYPE, "is_empty", packed_is_empty<T>) ORVANE_ROW(TYPE, "push_back", packed_push_back<T>) \
-        ORVANE_ROW(TYPE, "append", packed_push_back<T>)                                          \
-            ORVANE_ROW(TYPE, "append_array", packed_append_array<T>)                             \
-                ORVANE_ROW(TYPE, "remove_at", packed_remove_at<T>)                               \
-                    ORVANE_ROW(TYPE, "insert", packed_insert<T>)                                 \
-                        ORVANE_ROW(TYPE, "fill", packed_fill<T>)                                 \
-                            ORVANE_ROW(TYPE, "resize", packed_resize<T>)                         \
-                                ORVANE_ROW(TYPE, "clear", packed_clear<T>)                       \
-                                    ORVANE_ROW(TYPE, "has", packed_has<T>)                       \
-                                        ORVANE_ROW(TYPE, "reverse", packed_reverse<T>)           \
-                                            ORVANE_ROW(TYPE, "duplicate", packed_duplicate<T>)   \
-                                                ORVANE_ROW(TYPE, "find", packed_find<T>)         \
-                                                    ORVANE_ROW(TYPE, "count", packed_count<T>)
+// clang-format off
+#define ORVANE_PACKED_ROWS(TYPE, T)                          \
+    ORVANE_ROW(TYPE, "get", packed_get<T>)                   \
+    ORVANE_ROW(TYPE, "set", packed_set<T>)                   \
+    ORVANE_ROW(TYPE, "size", packed_size<T>)                 \
+    ORVANE_ROW(TYPE, "is_empty", packed_is_empty<T>)         \
+    ORVANE_ROW(TYPE, "push_back", packed_push_back<T>)       \
+    ORVANE_ROW(TYPE, "append", packed_push_back<T>)          \
+    ORVANE_ROW(TYPE, "append_array", packed_append_array<T>) \
+    ORVANE_ROW(TYPE, "remove_at", packed_remove_at<T>)       \
+    ORVANE_ROW(TYPE, "insert", packed_insert<T>)             \
+    ORVANE_ROW(TYPE, "fill", packed_fill<T>)                 \
+    ORVANE_ROW(TYPE, "resize", packed_resize<T>)             \
+    ORVANE_ROW(TYPE, "clear", packed_clear<T>)               \
+    ORVANE_ROW(TYPE, "has", packed_has<T>)                   \
+    ORVANE_ROW(TYPE, "reverse", packed_reverse<T>)           \
+    ORVANE_ROW(TYPE, "duplicate", packed_duplicate<T>)       \
+    ORVANE_ROW(TYPE, "find", packed_find<T>)                 \
+    ORVANE_ROW(TYPE, "rfind", packed_rfind<T>)               \
+    ORVANE_ROW(TYPE, "slice", packed_slice<T>)               \
+    ORVANE_ROW(TYPE, "sort", packed_sort<T>)                 \
+    ORVANE_ROW(TYPE, "count", packed_count<T>)
+// clang-format on
 
 const MethodImpl kContainerMethods[] = {
     // clang-format off

@@ -81,6 +81,17 @@ void begins_with(const MethodCall &p_call) {
 void ends_with(const MethodCall &p_call) {
     p_call.bool_result(text(p_call).ends_with(p_call.arg<String>(0)));
 }
+// The text without the prefix (suffix) when it has it, else the text unchanged.
+void trim_prefix(const MethodCall &p_call) {
+    const String &self = text(p_call);
+    const String &prefix = p_call.arg<String>(0);
+    p_call.result(self.begins_with(prefix) ? self.substr(prefix.length()) : self);
+}
+void trim_suffix(const MethodCall &p_call) {
+    const String &self = text(p_call);
+    const String &suffix = p_call.arg<String>(0);
+    p_call.result(self.ends_with(suffix) ? self.substr(0, self.length() - suffix.length()) : self);
+}
 void find(const MethodCall &p_call) {
     p_call.int_result(text(p_call).find(p_call.arg<String>(0), p_call.int_arg(1)));
 }
@@ -148,10 +159,11 @@ void on_name(const MethodCall &p_call) {
 // The methods String and StringName share.
 #define ORVANE_TEXT_METHODS(X)                                                                 \
     X(length)                                                                                  \
-    X(is_empty) X(hash) X(substr) X(left) X(right) X(split) X(join) X(strip_edges) X(to_upper) \
-        X(to_lower) X(is_valid_int) X(to_int) X(to_float) X(begins_with) X(ends_with) X(find)  \
-            X(contains) X(replace) X(repeat) X(c_escape) X(casecmp_to) X(nocasecmp_to)         \
-                X(to_utf8_buffer)
+    X(is_empty)                                                                                \
+    X(hash) X(substr) X(left) X(right) X(split) X(join) X(strip_edges) X(to_upper) X(to_lower) \
+        X(is_valid_int) X(to_int) X(to_float) X(begins_with) X(ends_with) X(trim_prefix)       \
+            X(trim_suffix) X(find) X(contains) X(replace) X(repeat) X(c_escape) X(casecmp_to)  \
+                X(nocasecmp_to) X(to_utf8_buffer)
 
 #define ORVANE_STRING_ROW(NAME) {GDEXTENSION_VARIANT_TYPE_STRING, #NAME, &method_entry<&NAME>},
 #define ORVANE_NAME_ROW(NAME) \
