@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "layer_engine.hpp"
@@ -46,8 +47,8 @@ TEST_F(PackedInt32ArrayTest, ResizePushBackAndNarrowing) {
     EXPECT_EQ(array.resize(0), 0);
     EXPECT_TRUE(array.is_empty());
     EXPECT_EQ(array.ptr(), nullptr);
-    EXPECT_NE(array.resize(-1), 0);
-    orvane_binding_test::take_errors();
+    EXPECT_EQ(array.resize(-1), godot::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(orvane_binding_test::take_errors().size(), 1u);
 }
 
 TEST_F(PackedInt32ArrayTest, ResizeBeyondMemoryFailsAndKeepsTheArray) {
@@ -89,21 +90,33 @@ TEST_F(PackedInt32ArrayTest, CopiesNeverChangeEachOther) {
 TEST_F(PackedInt32ArrayTest, ListOperations) {
     PackedInt32Array array{5, 3, 5, 1};
     EXPECT_TRUE(array.has(5));
-    EXPECT_FALSE(array.has(4294967301));  // not the same value as 5
+    // The engine's method takes a 32-bit element: the argument keeps its low 32 bits, as in
+    // push_back.
+    EXPECT_TRUE(array.has(4294967301));
+    EXPECT_FALSE(array.has(4));
     EXPECT_EQ(array.find(5), 0);
     EXPECT_EQ(array.find(5, 1), 2);
-    EXPECT_EQ(array.find(5, -1), -1);
+    EXPECT_EQ(array.find(5, 3), -1);
+    EXPECT_EQ(array.find(5, -1), -1);  // find never counts from the end
     EXPECT_EQ(array.rfind(5), 2);
+    EXPECT_EQ(array.rfind(5, 1), 0);
+    EXPECT_EQ(array.rfind(5, -3), 0);  // rfind does
+    EXPECT_EQ(array.rfind(5, 99), 2);  // and starts at the end from outside the array
+    EXPECT_EQ(array.rfind(4), -1);
     EXPECT_EQ(array.count(5), 2);
     EXPECT_EQ(array.insert(4, 8), 0);
-    EXPECT_NE(array.insert(6, 8), 0);
+    EXPECT_EQ(orvane_binding_test::take_errors(), std::vector<std::string>{});
+    EXPECT_EQ(array.insert(6, 8), godot::ERR_INVALID_PARAMETER);
     array.remove_at(10);
     orvane_binding_test::take_errors();
     array.remove_at(1);
     EXPECT_EQ(values_of(array), (std::vector<int32_t>{5, 5, 1, 8}));
     EXPECT_EQ(values_of(array.slice(1, 3)), (std::vector<int32_t>{5, 1}));
     EXPECT_EQ(values_of(array.slice(-2)), (std::vector<int32_t>{1, 8}));
-    EXPECT_TRUE(array.slice(3, 1).is_empty());
+    EXPECT_EQ(values_of(array.slice(-99, 99)), (std::vector<int32_t>{5, 5, 1, 8}));
+    EXPECT_EQ(orvane_binding_test::take_errors(), std::vector<std::string>{});
+    EXPECT_TRUE(array.slice(3, 1).is_empty());  // an end before the beginning is reported
+    EXPECT_EQ(orvane_binding_test::take_errors().size(), 1u);
     array.sort();
     EXPECT_EQ(values_of(array), (std::vector<int32_t>{1, 5, 5, 8}));
     EXPECT_THROW((void)array[4], std::out_of_range);
@@ -128,6 +141,10 @@ TEST_F(PackedStringArrayTest, ValueSemanticsAndEmptyEntries) {
     EXPECT_TRUE(lines[2].is_empty() && lines[3].is_empty());
     EXPECT_TRUE(lines.has("c"));
     EXPECT_EQ(lines.find(String()), 2);
+    EXPECT_EQ(lines.rfind(String()), 3);
+    PackedStringArray sorted{"b", "a", "B", "", "ab"};
+    sorted.sort();  // by code point
+    EXPECT_EQ(sorted, (PackedStringArray{"", "B", "a", "ab", "b"}));
     PackedStringArray empty;
     EXPECT_EQ(empty.ptr(), nullptr);
     EXPECT_TRUE(empty == PackedStringArray());

@@ -231,13 +231,29 @@ TEST_F(StringUtf8, DecodesAndReplacesInvalidSequences) {
         {"\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // above U+10FFFF
         {"\xff\xfe", U"\uFFFD\uFFFD", false},
     };
+    // The engine reports every text it had to repair with "Unicode parsing error" lines (one or
+    // more per text); valid texts give none.
+    const auto expect_parsing_errors = [](bool p_valid, const std::string &p_bytes) {
+        const std::vector<std::string> errors = orvane_binding_test::take_errors();
+        if (p_valid) {
+            EXPECT_EQ(errors, std::vector<std::string>{}) << p_bytes;
+            return;
+        }
+        EXPECT_FALSE(errors.empty()) << p_bytes;
+        for (const std::string &line : errors) {
+            EXPECT_NE(line.find("Unicode parsing error"), std::string::npos) << line;
+        }
+    };
     for (const Case &c : cases) {
         String parsed;
         const godot::Error error =
             parsed.parse_utf8(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+        expect_parsing_errors(c.valid, c.bytes);
         EXPECT_EQ(error == godot::OK, c.valid) << c.bytes;
         EXPECT_EQ(parsed, from_code_points(c.text.data(), c.text.size())) << c.bytes;
-        EXPECT_EQ(String::utf8(c.bytes.c_str()), parsed) << c.bytes;
+        const String again = String::utf8(c.bytes.c_str());
+        expect_parsing_errors(c.valid, c.bytes);
+        EXPECT_EQ(again, parsed) << c.bytes;
     }
 }
 

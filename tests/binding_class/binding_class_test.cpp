@@ -146,9 +146,11 @@ void register_classes() {
     GDREGISTER_CLASS(Recorder);
 }
 
+// The arguments are made when the test runs: a Variant made before the engine is up (while the
+// cases are instantiated) would be empty.
 struct CallCase {
     const char *name;
-    std::vector<Variant> arguments;
+    std::vector<Variant> (*arguments)();
     size_t defaults;  // trailing defaults bound: 0, or 1 for text = "fallback"
     GDExtensionCallErrorType error;
     int32_t argument;
@@ -162,14 +164,19 @@ void PrintTo(const CallCase &c, std::ostream *os) {
 class DynamicCall : public orvane_binding_test::LayerTest,
                     public ::testing::WithParamInterface<CallCase> {};
 
+// Our layer checks the count and the type of every argument before the method runs and refuses the
+// call otherwise. godot-cpp's debug build refuses a wrong count too, but for a wrong-typed argument
+// it only reports INVALID_ARGUMENT and still runs the method with the converted value (its release
+// build checks nothing); the plug-in tests state that per build.
 TEST_P(DynamicCall, RefusedCallsDoNotRunTheMethod) {
     const CallCase &c = GetParam();
     std::unique_ptr<godot::MethodBind> bind(godot::create_method_bind(&Recorder::record));
     if (c.defaults == 1) {
         bind->set_default_arguments({Variant("fallback")});
     }
+    const std::vector<Variant> arguments = c.arguments();
     std::vector<GDExtensionConstVariantPtr> pointers;
-    for (const Variant &argument : c.arguments) {
+    for (const Variant &argument : arguments) {
         pointers.push_back(&argument);
     }
     Recorder recorder;
@@ -194,30 +201,40 @@ TEST_P(DynamicCall, RefusedCallsDoNotRunTheMethod) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DynamicCall,
     ::testing::Values(
-        CallCase{"exact", {Variant(int64_t(5)), Variant("x")}, 0, GDEXTENSION_CALL_OK, 0, 0},
-        CallCase{"too_many",
-                 {Variant(int64_t(5)), Variant("x"), Variant(int64_t(1))},
-                 0,
-                 GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
-                 0,
-                 2},
+        CallCase{"exact",
+                 [] {
+                     return std::vector<Variant>{Variant(int64_t(5)), Variant("x")};
+                 },
+                 0, GDEXTENSION_CALL_OK, 0, 0},
         CallCase{
-            "too_few", {Variant(int64_t(5))}, 0, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
-        CallCase{"none", {}, 0, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
-        CallCase{"too_few_despite_default", {}, 1, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
-        CallCase{"default_fills_the_last", {Variant(int64_t(5))}, 1, GDEXTENSION_CALL_OK, 0, 0},
+            "too_many",
+            [] {
+                return std::vector<Variant>{Variant(int64_t(5)), Variant("x"), Variant(int64_t(1))};
+            },
+            0, GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS, 0, 2},
+        CallCase{"too_few", [] { return std::vector<Variant>{Variant(int64_t(5))}; }, 0,
+                 GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
+        CallCase{"none", [] { return std::vector<Variant>{}; }, 0,
+                 GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
+        CallCase{"too_few_despite_default", [] { return std::vector<Variant>{}; }, 1,
+                 GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
+        CallCase{"default_fills_the_last", [] { return std::vector<Variant>{Variant(int64_t(5))}; },
+                 1, GDEXTENSION_CALL_OK, 0, 0},
         CallCase{"array_for_int",
-                 {Variant(godot::Array()), Variant("x")},
-                 0,
-                 GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
-                 0,
-                 GDEXTENSION_VARIANT_TYPE_INT},
+                 [] {
+                     return std::vector<Variant>{Variant(godot::Array()), Variant("x")};
+                 },
+                 0, GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT, 0, GDEXTENSION_VARIANT_TYPE_INT},
         CallCase{"nil_for_text",
-                 {Variant(int64_t(5)), Variant()},
-                 0,
-                 GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
-                 1,
-                 GDEXTENSION_VARIANT_TYPE_STRING}),
+                 [] {
+                     return std::vector<Variant>{Variant(int64_t(5)), Variant()};
+                 },
+                 0, GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT, 1, GDEXTENSION_VARIANT_TYPE_STRING},
+        CallCase{"int_for_text",
+                 [] {
+                     return std::vector<Variant>{Variant(int64_t(5)), Variant(int64_t(6))};
+                 },
+                 0, GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT, 1, GDEXTENSION_VARIANT_TYPE_STRING}),
     [](const ::testing::TestParamInfo<CallCase> &param_info) {
         return std::string(param_info.param.name);
     });
