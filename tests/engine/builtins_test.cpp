@@ -306,10 +306,11 @@ TEST_F(BuiltinsTest, ArrayAndPackedArrayMethods) {
     PackedInt32Array packed;
     const int64_t value = 7, index = 0, other = 9;
     const GDExtensionConstTypePtr push_args[] = {&value};
-    GDExtensionBool pushed = 0;
+    GDExtensionBool pushed = 1;
     method(GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY, "push_back")(&packed, push_args, &pushed,
                                                                      1);
-    EXPECT_EQ(pushed, 1);
+    EXPECT_EQ(pushed, 0);  // as the engine's Vector::push_back: true only when it failed
+    EXPECT_EQ(packed.size(), 1);
     const GDExtensionConstTypePtr set_args[] = {&index, &other};
     method(GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY, "set")(&packed, set_args, nullptr, 2);
     int64_t got = 0;

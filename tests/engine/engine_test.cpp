@@ -324,7 +324,7 @@ TEST_F(Probe, LevelsGoUpAndDownInOrder) {
     EXPECT_EQ(engine.printed_lines(),
               (std::vector<std::string>{"init 0", "init 1", "init 2", "init 3", "deinit 3",
                                         "deinit 2", "deinit 1", "deinit 0"}));
-    EXPECT_TRUE(engine.error_lines().empty());
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
 }
 
 TEST_F(Probe, LoadBringsUpToSceneOrEditor) {
@@ -502,7 +502,8 @@ TEST_F(Probe, LeftoversAreClearedAtUnload) {
         EXPECT_FALSE(engine.class_exists("EngineProbe"));
         EXPECT_FALSE(survivor.is_alive());
         EXPECT_EQ(engine.printed_lines().back(), "freed 3");
-        ASSERT_EQ(engine.error_lines().size(), 2u);
+        ASSERT_EQ(engine.error_lines().size(), 2u)
+            << ::testing::PrintToString(engine.error_lines());
         EXPECT_NE(engine.error_lines()[0].find("left class(es) 'EngineProbe' registered"),
                   std::string::npos);
         EXPECT_NE(engine.error_lines()[1].find("unregistered while 1 instance(s)"),

@@ -17,6 +17,8 @@ namespace engine {
 void report_error(const std::string &p_description) noexcept;
 // A "WARNING: <description>" line in the error capture of the engine in charge.
 void report_warning(const std::string &p_description) noexcept;
+// A line in the error capture of the engine in charge, as given (what printerr writes).
+void report_error_text(const std::string &p_line) noexcept;
 // A line in the print capture of the engine in charge.
 void report_print(const std::string &p_line) noexcept;
 

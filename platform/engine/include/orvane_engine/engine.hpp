@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -96,6 +97,10 @@ struct EngineOptions {
     LibraryTarget target = default_library_target();
     // Called for every captured line as it happens (for example to echo it); may be empty.
     std::function<void(OutputKind, const std::string &)> output_listener;
+    // Project settings in place from the start, as a project.godot would give them: full names
+    // ("orvane_vm/run_all/step_limit") and their values (a NIL value sets nothing). A setting
+    // given here wins over the same setting in a project.godot read later.
+    std::map<std::string, Value> project_settings;
 };
 
 // A property (argument or return value) as registered, in plain C++ types (UTF-8 texts).
@@ -358,6 +363,17 @@ public:
         }
         return result;
     }
+
+    // Project settings, as the engine's ProjectSettings singleton (global_get_singleton
+    // "ProjectSettings", one engine object per Engine) offers them to extensions through
+    // has_setting / set_setting / get_setting. They start as options().project_settings; when
+    // open() loads a library from a project folder with a project.godot, the file's
+    // "[section] key=value" entries (integers, floats, bools, null, strings, StringNames and
+    // PackedStringArrays) fill in the settings not set yet, named "section/key" ("key" outside a
+    // section). Setting NIL erases a setting; project_setting() gives NIL for one that is absent.
+    void set_project_setting(const std::string &p_name, const Value &p_value);
+    Value project_setting(const std::string &p_name) const;
+    bool has_project_setting(const std::string &p_name) const;
 
     // Captured output.
     const std::vector<std::string> &printed_lines() const;

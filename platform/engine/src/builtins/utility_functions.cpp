@@ -2,9 +2,9 @@
 // return slot (a Variant, or the String of str) is already constructed.
 //
 // print, print_rich (its BBCode tags dropped), prints, printt, printraw: one print line.
-// printerr: one error-capture line of the text. push_error / push_warning: an error / warning
-// line. print_verbose prints nothing (this host is never verbose). str: the joined text.
-// typeof: the argument's type code.
+// printerr: one error-capture line of the text as it is (no "ERROR: "). push_error / push_warning:
+// an error / warning line. print_verbose prints nothing (this host is never verbose). str: the
+// joined text. typeof: the argument's type code.
 #include "builtins/implementations.hpp"
 #include "host.hpp"
 #include "values/variant.hpp"
@@ -100,7 +100,7 @@ ORVANE_UTILITY(printraw) {
 }
 ORVANE_UTILITY(print_verbose) {}
 ORVANE_UTILITY(printerr) {
-    report_error(joined(p_args, p_count, ""));
+    report_error_text(joined(p_args, p_count, ""));
 }
 ORVANE_UTILITY(push_error) {
     report_error(joined(p_args, p_count, ""));

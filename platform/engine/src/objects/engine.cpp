@@ -115,6 +115,23 @@ bool Engine::Impl::is_parent_class(const std::string &p_class,
 void Engine::Impl::release_objects_of(Extension::Impl *p_owner) {
     std::vector<EngineObject *> affected;
     for (EngineObject *object : objects::objects_of(this)) {
+        if (object == project_settings) {
+            // A singleton stays; only the library's binding on it goes, while its code is loaded.
+            for (auto it = object->bindings.begin(); it != object->bindings.end(); ++it) {
+                if (it->token == p_owner) {
+                    const EngineObject::Binding binding = *it;
+                    object->bindings.erase(it);
+                    error("'" + p_owner->library_path + "' left its binding on the " +
+                          object->class_name + " singleton at unload; freeing it.");
+                    if (binding.callbacks.free_callback != nullptr) {
+                        ActiveScope scope(this);
+                        binding.callbacks.free_callback(binding.token, object, binding.binding);
+                    }
+                    break;
+                }
+            }
+            continue;
+        }
         bool belongs = object->instance_owner == p_owner;
         for (const auto &binding : object->bindings) {
             belongs = belongs || binding.token == p_owner;
@@ -171,14 +188,24 @@ Engine::Engine(EngineOptions p_options) : impl_(new Impl()) {
     ref_counted.info.name = "RefCounted";
     ref_counted.info.parent = "Object";
     impl_->classes.emplace("RefCounted", std::move(ref_counted));
+    ClassEntry project_settings;
+    project_settings.info.name = "ProjectSettings";
+    project_settings.info.parent = "Object";
+    impl_->classes.emplace("ProjectSettings", std::move(project_settings));
+    for (const auto &setting : impl_->options.project_settings) {
+        impl_->set_setting(setting.first, setting.second);
+    }
     objects::register_engine(impl_.get());
+    // The engine's singletons live as long as the engine.
+    impl_->project_settings = objects::construct_object(impl_.get(), "ProjectSettings");
 }
 
 Engine::~Engine() {
     while (!impl_->extensions.empty()) {
         unload(impl_->extensions.back());
     }
-    // What is left are plain engine objects.
+    // What is left are plain engine objects and the singletons.
+    impl_->project_settings = nullptr;
     for (EngineObject *object : objects::objects_of(impl_.get())) {
         if (objects::find_object_by_id(object->id) == object) {
             objects::destroy_object(object);
@@ -277,6 +304,7 @@ LoadResult Engine::open(const std::string &p_gdextension_path) {
     const std::string project = impl_->options.project_folder.empty()
                                     ? internal::find_project_folder(p_gdextension_path)
                                     : impl_->options.project_folder;
+    impl_->read_project_file(project);
     const std::string library_path =
         internal::resolve_library_path(library, p_gdextension_path, project);
     if (access(library_path.c_str(), F_OK) != 0) {
@@ -436,6 +464,10 @@ Instance Engine::create(const std::string &p_class, std::string *r_error) {
         return fail("Cannot create an instance of '" + p_class + "': no such class.");
     }
     if (entry->owner == nullptr) {
+        if (p_class != "Object" && p_class != "RefCounted") {
+            return fail("Cannot create an instance of '" + p_class +
+                        "': the engine has it as a singleton only.");
+        }
         return Instance(objects::construct_object(impl_.get(), p_class));
     }
     const ClassInfo &info = entry->info;

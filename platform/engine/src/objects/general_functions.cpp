@@ -160,9 +160,13 @@ void get_library_path(GDExtensionClassLibraryPtr p_library,
 
 GDExtensionObjectPtr global_get_singleton(GDExtensionConstStringNamePtr p_name) {
     return guarded("global_get_singleton", [&]() -> GDExtensionObjectPtr {
+        const std::string name = name_text(p_name);
+        Engine::Impl *engine = engine_in_charge();
+        if (engine != nullptr && name == "ProjectSettings" && engine->project_settings != nullptr) {
+            return engine->project_settings;
+        }
         report_error("global_get_singleton: " +
-                     unsupported_message(("the singleton '" + name_text(p_name) + "'").c_str()) +
-                     ".");
+                     unsupported_message(("the singleton '" + name + "'").c_str()) + ".");
         return nullptr;
     });
 }

@@ -30,24 +30,11 @@ constexpr GDExtensionVariantType kBool = GDEXTENSION_VARIANT_TYPE_BOOL;
 constexpr GDExtensionVariantType kInt = GDEXTENSION_VARIANT_TYPE_INT;
 constexpr GDExtensionVariantType kString = GDEXTENSION_VARIANT_TYPE_STRING;
 constexpr GDExtensionVariantType kStringName = GDEXTENSION_VARIANT_TYPE_STRING_NAME;
+// An argument or result of any type: an engine Variant in its slot.
+constexpr GDExtensionVariantType kAny = GDEXTENSION_VARIANT_TYPE_VARIANT_MAX;
 
-bool has_method(EngineObject *p_object, const std::string &p_name) {
-    if (p_object->engine->find_method(p_object->class_name, p_name) != nullptr) {
-        return true;
-    }
-    static const char *const kEngineMethods[] = {
-        "get_class",  "is_class", "get_instance_id", "notification", "to_string",
-        "has_method", "init_ref", "reference",       "unreference",  "get_reference_count"};
-    for (const char *name : kEngineMethods) {
-        if (p_name == name) {
-            const bool ref_counted_only = p_name == "init_ref" || p_name == "reference" ||
-                                          p_name == "unreference" ||
-                                          p_name == "get_reference_count";
-            return !ref_counted_only || p_object->ref_counted;
-        }
-    }
-    return false;
-}
+// True when the object's class (extension or engine) has a method of that name.
+bool has_method(EngineObject *p_object, const std::string &p_name);
 
 // One table of every engine method the host answers for.
 const Bind kBinds[] = {
@@ -141,7 +128,50 @@ const Bind kBinds[] = {
      {kNil, kNil},
      kInt,
      [](EngineObject *p_object, const Value *) { return Value(reference_count(p_object)); }},
+    {"ProjectSettings",
+     "has_setting",
+     3927539163,
+     1,
+     1,
+     {kString, kNil},
+     kBool,
+     [](EngineObject *p_object, const Value *p_args) {
+         return Value(p_object->engine->has_setting(p_args[0].as_string()));
+     }},
+    {"ProjectSettings",
+     "set_setting",
+     402577236,
+     2,
+     2,
+     {kString, kAny},
+     kNil,
+     [](EngineObject *p_object, const Value *p_args) {
+         p_object->engine->set_setting(p_args[0].as_string(), p_args[1]);
+         return Value();
+     }},
+    {"ProjectSettings",
+     "get_setting",
+     223050753,
+     2,
+     1,
+     {kString, kAny},
+     kAny,
+     [](EngineObject *p_object, const Value *p_args) {
+         return p_object->engine->get_setting(p_args[0].as_string(), p_args[1]);
+     }},
 };
+
+bool has_method(EngineObject *p_object, const std::string &p_name) {
+    if (p_object->engine->find_method(p_object->class_name, p_name) != nullptr) {
+        return true;
+    }
+    for (const Bind &bind : kBinds) {
+        if (p_name == bind.name && object_is_class(p_object, bind.class_name)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 const Bind *as_bind(GDExtensionMethodBindPtr p_method_bind) {
     for (const Bind &bind : kBinds) {
@@ -227,7 +257,7 @@ EngineObject *target(const char *p_function, const Bind *p_bind, GDExtensionObje
 }
 
 bool fits(GDExtensionVariantType p_wanted, GDExtensionVariantType p_given) {
-    if (p_wanted == p_given) {
+    if (p_wanted == p_given || p_wanted == kAny) {
         return true;
     }
     const bool text_wanted = p_wanted == kString || p_wanted == kStringName;
@@ -301,6 +331,8 @@ Value read_slot(GDExtensionVariantType p_type, GDExtensionConstTypePtr p_slot) {
             return Value::string(string_text(p_slot));
         case kStringName:
             return Value::string(name_text(p_slot));
+        case kAny:
+            return to_value(p_slot);
         default:
             return Value();
     }
@@ -319,6 +351,9 @@ void write_slot(GDExtensionVariantType p_type, const Value &p_value, GDExtension
             break;
         case kString:
             assign_string(r_slot, p_value.as_string());
+            break;
+        case kAny:
+            assign_variant(r_slot, p_value);
             break;
         default:
             break;

@@ -242,6 +242,10 @@ void report_warning(const std::string &p_description) noexcept {
     }
 }
 
+void report_error_text(const std::string &p_line) noexcept {
+    record_line(OutputKind::Error, p_line);
+}
+
 void report_print(const std::string &p_line) noexcept {
     record_line(OutputKind::Print, p_line);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,12 +86,26 @@ struct Engine::Impl {
     std::map<std::string, ClassEntry> classes;
     std::vector<std::string> extension_class_order;
 
+    // Project settings (ProjectSettings): options().project_settings, then what project.godot
+    // files and the extensions set. The singleton object lives as long as the engine.
+    mutable std::mutex settings_mutex;
+    std::map<std::string, Value> settings;
+    std::set<std::string> project_files_read;
+    EngineObject *project_settings = nullptr;
+
     std::mutex capture_mutex;  // interface functions may print from other threads
     std::vector<std::string> printed;
     std::vector<std::string> errors;
     std::vector<std::string> editor_help;
 
     void record(OutputKind p_kind, const std::string &p_line);
+
+    bool has_setting(const std::string &p_name) const;
+    Value get_setting(const std::string &p_name, const Value &p_default) const;
+    void set_setting(const std::string &p_name, const Value &p_value);  // NIL erases
+    // Fills in the settings not set yet from the project.godot of p_project_folder, once per
+    // folder (an unreadable file is reported).
+    void read_project_file(const std::string &p_project_folder);
     void error(const std::string &p_description) {
         record(OutputKind::Error, "ERROR: " + p_description);
     }
