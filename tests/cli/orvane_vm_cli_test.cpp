@@ -152,7 +152,7 @@ void PrintTo(const ExampleCase &c, std::ostream *os) {
 class Examples : public ::testing::TestWithParam<ExampleCase> {};
 
 // Each example ends with the registers its README states, whether the tool runs it with run_all
-// (no options) or step by step (with a step budget).
+// without a step budget or under one that it does not reach.
 TEST_P(Examples, EndWithTheStatedRegisters) {
     const ExampleCase &c = GetParam();
     const std::vector<std::vector<std::string>> ways = {
@@ -160,7 +160,7 @@ TEST_P(Examples, EndWithTheStatedRegisters) {
         {"run", example(c.file), "--registers", c.registers, "--max-steps", "100000"},
     };
     for (const std::vector<std::string> &args : ways) {
-        SCOPED_TRACE(args.size() > 4 ? "step by step" : "run_all");
+        SCOPED_TRACE(args.size() > 4 ? "with a step budget" : "without a step budget");
         const Outcome outcome = run_tool(args);
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, std::string(c.final_line) + "\n");
@@ -191,9 +191,9 @@ TEST(OrvaneVmCli, CheckPrintsEveryErrorLineAfterTheFileName) {
     const Outcome outcome =
         run_tool({"check", example("multiply.orv"), errors, example("sum.orv")});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, errors + ": Error: Invalid arguments at line 4: {JMP -2 ; AGAIN}\n" +
-                               errors + ": Error: Invalid arguments at line 5: {MOV /2}\n" +
-                               errors + ": Error: Invalid instruction at line 6: {HALT}\n");
+    EXPECT_EQ(outcome.out, errors + ":4: Error: Invalid arguments at line 4: {JMP -2 ; AGAIN}\n" +
+                               errors + ":5: Error: Invalid arguments at line 5: {MOV /2}\n" +
+                               errors + ":6: Error: Invalid instruction at line 6: {HALT}\n");
     EXPECT_EQ(outcome.err, "");
 }
 
@@ -210,9 +210,9 @@ TEST(OrvaneVmCli, RunWithErrorLinesReportsThemAndDoesNotRun) {
     const Outcome outcome = run_tool({"run", errors, "--trace"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, errors + ": Error: Invalid arguments at line 4: {JMP -2 ; AGAIN}\n" +
-                               errors + ": Error: Invalid arguments at line 5: {MOV /2}\n" +
-                               errors + ": Error: Invalid instruction at line 6: {HALT}\n");
+    EXPECT_EQ(outcome.err, errors + ":4: Error: Invalid arguments at line 4: {JMP -2 ; AGAIN}\n" +
+                               errors + ":5: Error: Invalid arguments at line 5: {MOV /2}\n" +
+                               errors + ":6: Error: Invalid instruction at line 6: {HALT}\n");
 }
 
 TEST(OrvaneVmCli, ReadsStandardInputForDash) {
@@ -234,7 +234,7 @@ TEST(OrvaneVmCli, ReadsStandardInputForDash) {
 
     const Outcome check = run_tool({"check", "-"}, "SKIP\nhalt\n");
     EXPECT_EQ(check.status, 1);
-    EXPECT_EQ(check.out, "<stdin>: Error: Invalid instruction at line 2: {HALT}\n");
+    EXPECT_EQ(check.out, "<stdin>:2: Error: Invalid instruction at line 2: {HALT}\n");
 }
 
 TEST(OrvaneVmCli, DecodesInvalidUtf8WithReplacementCharactersAndStillAssembles) {
@@ -242,7 +242,7 @@ TEST(OrvaneVmCli, DecodesInvalidUtf8WithReplacementCharactersAndStillAssembles) 
     const Outcome outcome = run_tool({"check", "-"}, "SET 1 /1\nSET \x80 \xE2\x82\nSKIP");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out,
-              "<stdin>: Error: Invalid arguments at line 2: {SET \xEF\xBF\xBD \xEF\xBF\xBD}\n");
+              "<stdin>:2: Error: Invalid arguments at line 2: {SET \xEF\xBF\xBD \xEF\xBF\xBD}\n");
 }
 
 TEST(OrvaneVmCli, DefaultSizeCoversTheValuesAndTheHighestRegisterNamed) {
@@ -282,13 +282,13 @@ TEST(OrvaneVmCli, FailingRunPrintsTheMachineTextOnStandardError) {
     const Case cases[] = {
         {{"run", multiply, "--registers", "0,6,3,0", "--size", "4"},
          "registers: 4 6 3 6\n",
-         ": Execution failed at line: 5 with error: Pointing outside register memory at /4\n"},
+         ":5: Execution failed at line: 5 with error: Pointing outside register memory at /4\n"},
         {{"run", multiply, "--registers", "0,6,3,0", "--size", "4", "--max-steps", "100"},
          "registers: 4 6 3 6\n",
-         ": Execution failed at line: 5 with error: Pointing outside register memory at /4\n"},
+         ":5: Execution failed at line: 5 with error: Pointing outside register memory at /4\n"},
         {{"run", divide, "--registers", "0,7,0"},
          "registers: 0 7 0 0 0\n",
-         ": Execution failed at line: 1 with error: Dividing by zero! Check register: 2\n"},
+         ":1: Execution failed at line: 1 with error: Dividing by zero! Check register: 2\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.size());
@@ -311,29 +311,72 @@ TEST(OrvaneVmCli, FailingTracedRunShowsTheStepsBeforeTheFailure) {
               "registers: 4 6 3 6\n");
 }
 
+// --max-steps N runs the program with one run_all call under the machine's step limit (the project
+// setting orvane_vm/run_all/step_limit); with --trace it counts run_step calls. Either way a run
+// that has not ended after N steps stops with exit status 3, and one that ends or fails within them
+// is reported as without a budget.
 TEST(OrvaneVmCli, StepBudgetStopsARunThatHasNotEnded) {
-    const Outcome forever = run_tool({"run", kData + "/forever.orv", "--max-steps", "1000"});
-    EXPECT_EQ(forever.status, 3);
-    EXPECT_EQ(forever.out, "registers: 0\n");
-    EXPECT_NE(forever.err.find("stopped after 1000 steps"), std::string::npos) << forever.err;
-
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        const char *out;  // nullptr: a trace, whose last line is "registers: 2 6 0 18 1"
+        std::string err;  // after "FILE: "
+    };
+    const std::string forever = kData + "/forever.orv";
     const std::string multiply = example("multiply.orv");
-    const Outcome five =
-        run_tool({"run", multiply, "--registers", "0,6,3,0,1", "--max-steps", "5"});
-    EXPECT_EQ(five.status, 3);
-    EXPECT_EQ(five.out, "registers: 0 6 2 6 1\n");
-
-    // A program that ends on its last allowed step has ended normally.
-    const Outcome exact =
-        run_tool({"run", multiply, "--registers", "0,6,3,0,1", "--max-steps", "17"});
-    EXPECT_EQ(exact.status, 0);
-    EXPECT_EQ(exact.out, "registers: 100 6 0 18 1\n");
-    EXPECT_EQ(exact.err, "");
-
-    const Outcome none =
-        run_tool({"run", multiply, "--registers", "0,6,3,0,1", "--max-steps", "0"});
-    EXPECT_EQ(none.status, 3);
-    EXPECT_EQ(none.out, "registers: 0 6 3 0 1\n");
+    const std::vector<std::string> start = {"--registers", "0,6,3,0,1"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"run", multiply};
+        args.insert(args.end(), start.begin(), start.end());
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const auto stopped = [](uint64_t steps, int counter) {
+        return "stopped after " + std::to_string(steps) +
+               " steps (--max-steps) before the program ended; the program counter is " +
+               std::to_string(counter) + "\n";
+    };
+    const Case cases[] = {
+        {"never ends",
+         {"run", forever, "--max-steps", "1000"},
+         3,
+         "registers: 0\n",
+         stopped(1000, 0)},
+        {"never ends, ten million steps",
+         {"run", forever, "--max-steps", "10000000"},
+         3,
+         "registers: 0\n",
+         stopped(10000000, 0)},
+        {"one step", with({"--max-steps", "1"}), 3, "registers: 1 6 3 0 1\n", stopped(1, 1)},
+        {"five steps", with({"--max-steps", "5"}), 3, "registers: 0 6 2 6 1\n", stopped(5, 0)},
+        {"one step short", with({"--max-steps", "16"}), 3, "registers: 2 6 0 18 1\n",
+         stopped(16, 2)},
+        // A program that ends on its last allowed step has ended normally.
+        {"exactly enough", with({"--max-steps", "17"}), 0, "registers: 100 6 0 18 1\n", ""},
+        {"the largest budget", with({"--max-steps", "9223372036854775807"}), 0,
+         "registers: 100 6 0 18 1\n", ""},
+        {"no step at all", with({"--max-steps", "0"}), 3, "registers: 0 6 3 0 1\n", stopped(0, 0)},
+        {"no step, and none to run",
+         {"run", multiply, "--registers", "100,6,3,0,1", "--max-steps", "0"},
+         0,
+         "registers: 100 6 3 0 1\n",
+         ""},
+        {"traced, one step short", with({"--max-steps", "16", "--trace"}), 3, nullptr,
+         stopped(16, 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run_tool(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.out != nullptr) {
+            EXPECT_EQ(outcome.out, c.out);
+        } else {
+            EXPECT_EQ(outcome.out.substr(outcome.out.rfind("registers: ")),
+                      "registers: 2 6 0 18 1\n");
+        }
+        EXPECT_EQ(outcome.err, c.err.empty() ? "" : c.args[1] + ": " + c.err);
+    }
 }
 
 struct BadInputCase {
@@ -450,7 +493,7 @@ TEST(OrvaneVmCli, LoadsThePluginNamedOnTheCommandLine) {
 
 // Every build of the plug-in runs every example program exactly as this build's plug-in does: the
 // same standard output, standard error and exit status, byte for byte, for check, run, a traced run
-// and a run cut short by a step budget.
+// and runs under a step budget, traced and not.
 class EveryBuild : public ::testing::TestWithParam<orvane_test::PluginBuild> {};
 
 TEST_P(EveryBuild, RunsEveryExampleAsThisBuildDoes) {
@@ -479,6 +522,8 @@ TEST_P(EveryBuild, RunsEveryExampleAsThisBuildDoes) {
             {"run", example(file), "--registers", start},
             {"run", example(file), "--registers", start, "--trace"},
             {"run", example(file), "--registers", start, "--trace", "--max-steps", "7"},
+            {"run", example(file), "--registers", start, "--max-steps", "7"},
+            {"run", example(file), "--registers", start, "--max-steps", "100000"},
             {"run", "-", "--registers", start},
         };
         for (const std::vector<std::string> &command : commands) {

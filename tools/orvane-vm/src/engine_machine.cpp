@@ -118,4 +118,8 @@ Machine Plugin::create_machine() {
     return Machine(engine_, std::move(instance));
 }
 
+void Plugin::set_project_setting(const std::string &name, int64_t value) {
+    engine_.set_project_setting(name, orvane::engine::Value(value));
+}
+
 }  // namespace orvane_cli

@@ -52,6 +52,10 @@ public:
     // Throws PluginError.
     Machine create_machine();
 
+    // Sets a project setting of the engine the plug-in runs in, as a project.godot would; the
+    // plug-in reads it through the engine's ProjectSettings.
+    void set_project_setting(const std::string &name, int64_t value);
+
 private:
     orvane::engine::Engine engine_;
 };

@@ -8,6 +8,7 @@
 // unreadable or too large file or unusable plug-in (nothing was run), and also out of memory or
 // standard output that could not be written; 3 the run reached --max-steps.
 
+#include "error_location.hpp"
 #include "machine.hpp"
 #include "numbers.hpp"
 #include "plugin_path.hpp"
@@ -40,6 +41,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitProgramFailed = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitStepLimit = 3;
+
+// The project setting that bounds a run_all call of the machine to a number of steps (0: none).
+constexpr const char *kStepLimitSetting = "orvane_vm/run_all/step_limit";
 
 // The default register count never asks for more than this many registers on its own: a program
 // that names a higher register needs --size.
@@ -124,12 +128,12 @@ orvane_cli::Plugin open_plugin(const std::string &given, const char *argv0) {
     return orvane_cli::Plugin(path);
 }
 
-// Prints each error line that the machine returned for `source`, prefixed with its name; true
-// when there was at least one.
+// Prints each error line that the machine returned for `source`, after "FILE:LINE: "; true when
+// there was at least one.
 bool report_error_lines(const SourceFile &source, const std::vector<std::string> &error_lines,
                         void (*print)(const std::string &)) {
     for (const std::string &line : error_lines) {
-        print(source.display_name + ": " + line + "\n");
+        print(orvane_cli::located(source.display_name, line) + "\n");
     }
     return !error_lines.empty();
 }
@@ -203,44 +207,56 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
 
     std::string failure;
     bool stopped = false;
-    if (!options.trace && !max_steps) {
-        failure = machine.run_all();
+    uint64_t steps = 0;
+    // The run ends, as run_all's does, once the counter is outside the program.
+    const auto ended = [&machine] {
+        const int64_t position = machine.get_program_counter();
+        return position < 0 || position >= machine.get_program_size();
+    };
+    if (!options.trace) {
+        // One run_all call. The machine stops it at the step limit of the engine's settings and
+        // says so; without --max-steps there is none, whatever a project.godot might set. A budget
+        // of 0 steps needs no call at all.
+        const uint64_t limit = max_steps.value_or(0);
+        if (max_steps && limit == 0) {
+            stopped = !ended();
+        } else {
+            plugin.set_project_setting(kStepLimitSetting, static_cast<int64_t>(limit));
+            failure = machine.run_all();
+            if (max_steps &&
+                failure == "Step limit reached after " + std::to_string(limit) + " steps.") {
+                stopped = true;
+                steps = limit;
+                failure.clear();
+            }
+        }
     } else {
         const orvane_cli::TraceTable table(max_steps.value_or(0), source.lines);
-        if (options.trace) {
-            print_out(table.header());
-        }
-        uint64_t calls = 0;
-        while (true) {
-            // The run ends, as run_all's does, once the counter is outside the program.
-            const int64_t position = machine.get_program_counter();
-            if (position < 0 || position >= machine.get_program_size()) {
-                break;
-            }
-            if (max_steps && calls == *max_steps) {
+        print_out(table.header());
+        while (!ended()) {
+            if (max_steps && steps == *max_steps) {
                 stopped = true;
                 break;
             }
+            const int64_t position = machine.get_program_counter();
             failure = machine.run_step();
-            ++calls;
+            ++steps;
             if (!failure.empty()) {
                 break;
             }
-            if (options.trace) {
-                print_out(table.row(calls, position, machine.get_registers()));
-            }
+            print_out(table.row(steps, position, machine.get_registers()));
         }
-        if (stopped) {
-            print_out("registers: " + orvane_cli::join_registers(machine.get_registers()) + "\n");
-            print_err(name + ": stopped after " + std::to_string(calls) +
-                      " steps (--max-steps) before the program ended; the program counter is " +
-                      std::to_string(machine.get_program_counter()) + "\n");
-            return kExitStepLimit;
-        }
+    }
+    if (stopped) {
+        print_out("registers: " + orvane_cli::join_registers(machine.get_registers()) + "\n");
+        print_err(name + ": stopped after " + std::to_string(steps) +
+                  " steps (--max-steps) before the program ended; the program counter is " +
+                  std::to_string(machine.get_program_counter()) + "\n");
+        return kExitStepLimit;
     }
     print_out("registers: " + orvane_cli::join_registers(machine.get_registers()) + "\n");
     if (!failure.empty()) {
-        print_err(name + ": " + failure + "\n");
+        print_err(orvane_cli::located(name, failure) + "\n");
         return kExitProgramFailed;
     }
     return kExitOk;
@@ -298,7 +314,8 @@ int run_tool(int argc, char **argv) {
 
     std::vector<std::string> check_paths;
     CLI::App *check = app.add_subcommand(
-        "check", "Assemble each file and print the machine's error lines, each after 'FILE: '");
+        "check",
+        "Assemble each file and print the machine's error lines, each after 'FILE:LINE: '");
     check->add_option("FILE", check_paths, "program files; '-' reads standard input")->required();
 
     RunOptions run_options;
