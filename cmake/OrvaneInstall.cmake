@@ -2,21 +2,24 @@
 # the build tree's godot/ folder (without its project.godot):
 #
 #   addons/<plugin>/<plugin>.gdextension
-#   addons/<plugin>/bin/lib<plugin>.linux.template_debug.x86_64.so
-#   addons/<plugin>/bin/lib<plugin>.linux.template_release.x86_64.so
+#   addons/<plugin>/LICENSE
+#   addons/<plugin>/bin/lib<plugin>.linux.template_debug.x86_64.so     (editor, debug exports)
+#   addons/<plugin>/bin/lib<plugin>.linux.template_release.x86_64.so   (exported games)
 #   bin/orvane-vm                    (when the tools are built)
 #
-# A build makes one library per plug-in, named after the .gdextension entry of its build type. The
-# editor loads the debug entry and exported games the release one, so the library is installed
-# under both names: a copied folder then works in the editor and in an export alike.
-foreach(plugin orvane_vm orvane_terrain)
-    if(TARGET ${plugin})
-        foreach(kind debug release)
-            install(PROGRAMS "$<TARGET_FILE:${plugin}>"
-                    DESTINATION "addons/${plugin}/bin"
-                    RENAME "lib${plugin}.linux.template_${kind}.x86_64.so")
-        endforeach()
-        install(FILES "${PROJECT_SOURCE_DIR}/godot/addons/${plugin}/${plugin}.gdextension"
-                DESTINATION "addons/${plugin}")
-    endif()
+# Each entry's library is the target that orvane_add_plugin names for it (OrvanePlugin.cmake): the
+# debug and the release library of the plug-in against the bundled binding layer, the one library
+# of the build against godot-cpp.
+get_property(orvane_installed_plugins GLOBAL PROPERTY ORVANE_PLUGINS)
+get_property(orvane_plugin_entries GLOBAL PROPERTY ORVANE_PLUGIN_ENTRIES)
+foreach(plugin IN LISTS orvane_installed_plugins)
+    foreach(entry IN LISTS orvane_plugin_entries)
+        get_property(library GLOBAL PROPERTY ORVANE_PLUGIN_${plugin}_${entry})
+        install(PROGRAMS "$<TARGET_FILE:${library}>"
+                DESTINATION "addons/${plugin}/bin"
+                RENAME "lib${plugin}.linux.${entry}.x86_64.so")
+    endforeach()
+    install(FILES "${PROJECT_SOURCE_DIR}/godot/addons/${plugin}/${plugin}.gdextension"
+                  "${PROJECT_SOURCE_DIR}/LICENSE"
+            DESTINATION "addons/${plugin}")
 endforeach()
