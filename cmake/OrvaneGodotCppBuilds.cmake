@@ -1,8 +1,8 @@
 # The plug-ins and the TypeProbe test library built against the godot-cpp source folder named by
 # ORVANE_GODOT_CPP_DIR, once per godot-cpp target (template_debug, template_release). Each is a
 # sub-build of this repository (cmake/godot_cpp_build) with ORVANE_BINDING=godot-cpp, warnings as
-# errors, no tests and no tools, made with this build's compilers, flags and build type, so that a
-# sanitizer build loads sanitized plug-ins.
+# errors, no tests and no tools, made with this build's compilers, flags, build type and choice of C++
+# runtime linking, so that a sanitizer build loads sanitized plug-ins.
 #
 # Sets ORVANE_GODOT_CPP_BUILD_DIRS (cache, internal) to the sub-builds' folders, in target order:
 # each holds godot/ (the Godot project folder, laid out as this build's own) and type_probe/.
@@ -14,7 +14,8 @@ set(ORVANE_GODOT_CPP_TARGETS template_debug template_release)
 # What the sub-builds inherit, so that both sides of the border are compiled alike.
 set(forwarded CMAKE_C_COMPILER CMAKE_CXX_COMPILER CMAKE_BUILD_TYPE CMAKE_CXX_STANDARD
               CMAKE_C_FLAGS CMAKE_CXX_FLAGS CMAKE_SHARED_LINKER_FLAGS CMAKE_MODULE_LINKER_FLAGS
-              CMAKE_EXE_LINKER_FLAGS CMAKE_CXX_STANDARD_LIBRARIES CMAKE_C_STANDARD_LIBRARIES)
+              CMAKE_EXE_LINKER_FLAGS CMAKE_CXX_STANDARD_LIBRARIES CMAKE_C_STANDARD_LIBRARIES
+              ORVANE_STATIC_RUNTIME)
 if(CMAKE_BUILD_TYPE)
     string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
     list(APPEND forwarded CMAKE_C_FLAGS_${build_type} CMAKE_CXX_FLAGS_${build_type}
