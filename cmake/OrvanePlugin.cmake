@@ -7,7 +7,8 @@
 #
 # Against the bundled binding layer every build makes both libraries, whatever its build type:
 #   <name>          template_debug: -Og -g, assertions on (the editor and debug exports load it)
-#   <name>_release  template_release: -O2 -DNDEBUG, no debug information, stripped (exported games)
+#   <name>_release  template_release: -O2 -DNDEBUG, no debug information, stripped (exported games;
+#                   a sanitizer build keeps its symbols and debug information)
 # The targets of LINK, and the object and static libraries they link in turn, are compiled once
 # more for each library with its flags (as targets <target>.<debug|release>), so nothing of the
 # build type's own flags is left but the common ones (CMAKE_CXX_FLAGS: sanitizers, for example).
@@ -27,12 +28,14 @@
 # that entry.
 
 # Sanitizer runtimes expect the program's one shared C++ runtime: a sanitizer build keeps it
-# dynamic and its release libraries unstripped, for readable reports.
+# dynamic, and its release libraries keep their symbols and debug information, for readable reports.
 set(ORVANE_STATIC_RUNTIME AUTO CACHE STRING
     "Link libstdc++ and libgcc into the plug-ins statically: ON, OFF or AUTO (ON unless the flags ask for a sanitizer)")
 set_property(CACHE ORVANE_STATIC_RUNTIME PROPERTY STRINGS AUTO ON OFF)
 set(ORVANE_PLUGIN_SANITIZED OFF)
-foreach(flags CMAKE_CXX_FLAGS CMAKE_C_FLAGS CMAKE_SHARED_LINKER_FLAGS)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" _orvane_build_type)
+foreach(flags CMAKE_CXX_FLAGS CMAKE_C_FLAGS CMAKE_SHARED_LINKER_FLAGS
+              CMAKE_CXX_FLAGS_${_orvane_build_type} CMAKE_SHARED_LINKER_FLAGS_${_orvane_build_type})
     if("${${flags}}" MATCHES "-fsanitize=")
         set(ORVANE_PLUGIN_SANITIZED ON)
     endif()
@@ -66,7 +69,7 @@ set(ORVANE_PLUGIN_debug_SUFFIX "")
 set(ORVANE_PLUGIN_debug_OPTIONS -Og -g -UNDEBUG)
 set(ORVANE_PLUGIN_release_ENTRY template_release)
 set(ORVANE_PLUGIN_release_SUFFIX "_release")
-set(ORVANE_PLUGIN_release_OPTIONS -O2 -g0 -DNDEBUG)
+set(ORVANE_PLUGIN_release_OPTIONS -O2 -DNDEBUG $<IF:$<BOOL:${ORVANE_PLUGIN_STRIPPED}>,-g0,-g>)
 set(_orvane_entries "")
 foreach(variant IN LISTS ORVANE_PLUGIN_VARIANTS)
     list(APPEND _orvane_entries ${ORVANE_PLUGIN_${variant}_ENTRY})

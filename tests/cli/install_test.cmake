@@ -4,9 +4,10 @@
 # vendored copy inside a Godot project does: res:// of the installed plug-ins is still PREFIX.
 #   layout     the folder of each plug-in in PLUGINS (its .gdextension, LICENSE and the libraries
 #              the .gdextension names); the debug library has debug information, the release one
-#              none, and each exports only its entry (EXPORTS_SCRIPT, with NM); the installed tool
-#              runs the worked example with the installed plug-in, found beside it, and with each of
-#              its libraries (EXAMPLES_DIR, GOLDEN).
+#              none when STRIPPED is set (sanitizer builds keep it), and each exports only its
+#              entry (EXPORTS_SCRIPT, with NM); the installed tool runs the worked example with the
+#              installed plug-in, found beside it, and with each of its libraries (EXAMPLES_DIR,
+#              GOLDEN).
 #   libraries  what lets the libraries load on other Linux systems (READELF): no shared C++ runtime
 #              needed when STATIC_RUNTIME is set, no symbol table in the release library when
 #              STRIPPED is set. With neither (sanitizer builds) the test says it is skipped.
@@ -124,7 +125,7 @@ foreach(plugin IN LISTS PLUGINS)
         sections_of("${library}" sections)
         if(entry STREQUAL "template_debug" AND NOT ".debug_info" IN_LIST sections)
             message(FATAL_ERROR "${library} has no debug information: ${sections}")
-        elseif(entry STREQUAL "template_release" AND ".debug_info" IN_LIST sections)
+        elseif(entry STREQUAL "template_release" AND STRIPPED AND ".debug_info" IN_LIST sections)
             message(FATAL_ERROR "${library} has debug information: ${sections}")
         endif()
         execute_process(COMMAND "${CMAKE_COMMAND}" "-DNM=${NM}" "-DLIBRARY=${library}"
