@@ -7,8 +7,9 @@
 #
 # Against the bundled binding layer every build makes both libraries, whatever its build type:
 #   <name>          template_debug: -Og -g, assertions on (the editor and debug exports load it)
-#   <name>_release  template_release: -O2 -DNDEBUG, no debug information, stripped (exported games;
-#                   a sanitizer build keeps its symbols and debug information)
+#   <name>_release  template_release: -O2 -DNDEBUG, each function in a section of its own, no debug
+#                   information, stripped (exported games; a sanitizer build keeps symbols and debug
+#                   information)
 # The targets of LINK, and the object and static libraries they link in turn, are compiled once
 # more for each library with its flags (as targets <target>.<debug|release>), so nothing of the
 # build type's own flags is left but the common ones (CMAKE_CXX_FLAGS: sanitizers, for example).
@@ -17,7 +18,7 @@
 #
 # Each library exports only its entry `<name>_library_init`, refuses undefined symbols, and links
 # the C++ runtime (libstdc++, libgcc) statically so that it loads on other Linux systems than the
-# build's (ORVANE_STATIC_RUNTIME).
+# build's (ORVANE_STATIC_RUNTIME), dropping the sections that nothing uses.
 #
 # ORVANE_GODOT_PROJECT_OUTPUT_DIR, when set, names another folder for the project.
 #
@@ -69,7 +70,8 @@ set(ORVANE_PLUGIN_debug_SUFFIX "")
 set(ORVANE_PLUGIN_debug_OPTIONS -Og -g -UNDEBUG)
 set(ORVANE_PLUGIN_release_ENTRY template_release)
 set(ORVANE_PLUGIN_release_SUFFIX "_release")
-set(ORVANE_PLUGIN_release_OPTIONS -O2 -DNDEBUG $<IF:$<BOOL:${ORVANE_PLUGIN_STRIPPED}>,-g0,-g>)
+set(ORVANE_PLUGIN_release_OPTIONS -O2 -DNDEBUG $<IF:$<BOOL:${ORVANE_PLUGIN_STRIPPED}>,-g0,-g>
+    -ffunction-sections -fdata-sections)
 set(_orvane_entries "")
 foreach(variant IN LISTS ORVANE_PLUGIN_VARIANTS)
     list(APPEND _orvane_entries ${ORVANE_PLUGIN_${variant}_ENTRY})
@@ -190,7 +192,9 @@ function(_orvane_plugin_library target name entry addon_dir)
     target_link_options(${target} PRIVATE "LINKER:--version-script=${version_script}"
                         "LINKER:--no-undefined")
     if(ORVANE_PLUGIN_STATIC_RUNTIME)
-        target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+        # Unused sections of the runtime go, and with them some of the newest C library functions
+        # that it would otherwise ask for (glibc 2.36's arc4random, for std::random_device).
+        target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc "LINKER:--gc-sections")
     endif()
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
