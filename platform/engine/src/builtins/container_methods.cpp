@@ -361,7 +361,10 @@ void packed_resize(const MethodCall &p_call) {
         p_call.int_result(kInvalidParameter);
         return;
     }
-    if (!packed<T>(p_call).resize(size)) {
+    PackedArray<T> &self = packed<T>(p_call);
+    // Only an array's own elements are cut: a shared block is unshared at its full size first.
+    const bool unshared = size == 0 || size >= self.size() || self.ptrw() != nullptr;
+    if (!unshared || !self.resize(size)) {
         report_error("Out of memory: a packed array of " + std::to_string(size) +
                      " elements cannot be allocated.");
         p_call.int_result(kOutOfMemory);

@@ -116,11 +116,10 @@ bool element_from(const Variant &p_value, T &r_element) {
         r_element = static_cast<T>(p_value.to_float());
         return true;
     } else {
-        const T *held = p_value.get_ptr<T>();
-        if (held == nullptr) {
+        if (p_value.get_type() != values::VariantTypeOf<T>::value) {
             return false;
         }
-        r_element = *held;
+        r_element = p_value.get<T>();
         return true;
     }
 }
@@ -164,11 +163,12 @@ Access packed_set(PackedArray<T> &p_array, int64_t p_index, const Variant &p_val
 }
 
 // Calls p_action with the packed array the Variant holds; invalid for another type.
-#define ORVANE_VARIANT_PACKED_TYPES(X)                                                   \
-    X(PackedByteArray)                                                                   \
-    X(PackedInt32Array)                                                                  \
-    X(PackedInt64Array) X(PackedFloat32Array) X(PackedFloat64Array) X(PackedStringArray) \
-        X(PackedVector2Array) X(PackedVector3Array) X(PackedColorArray) X(PackedVector4Array)
+#define ORVANE_VARIANT_PACKED_TYPES(X)                                                     \
+    X(PackedByteArray)                                                                     \
+    X(PackedInt32Array)                                                                    \
+    X(PackedInt64Array)                                                                    \
+    X(PackedFloat32Array) X(PackedFloat64Array) X(PackedStringArray) X(PackedVector2Array) \
+        X(PackedVector3Array) X(PackedColorArray) X(PackedVector4Array)
 
 template <typename V, typename Action>
 Access with_packed(V &p_variant, Action &&p_action) {

@@ -103,7 +103,7 @@ Variant Array::get(int64_t p_index) const {
 namespace {
 
 // The checks every change makes: the array exists, is writable; the value fits its type.
-bool writable(Array::Data *&r_data) {
+bool writable(Unaligned<Array::Data *> &r_data) {
     if (r_data == nullptr) {
         r_data = new (std::nothrow) Array::Data();
         if (r_data == nullptr) {

@@ -81,7 +81,7 @@ public:
     struct Data;
 
 private:
-    Data *data_;
+    Unaligned<Data *> data_;  // the value may sit at any address
 };
 
 static_assert(sizeof(Array) == 8, "Array is the engine's 8 bytes");

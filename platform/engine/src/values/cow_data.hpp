@@ -7,6 +7,8 @@
 // return false (or nullptr) when it is refused and leave the value as it was.
 #pragma once
 
+#include "values/unaligned.hpp"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +34,7 @@ class CowData {
     static constexpr std::size_t kDataOffset =
         (sizeof(Header) + alignof(T) - 1) / alignof(T) * alignof(T);
 
-    Header *header_ = nullptr;
+    Unaligned<Header *> header_ = nullptr;  // the value may sit at any address
 
     static T *elements(Header *p_header) noexcept {
         return reinterpret_cast<T *>(reinterpret_cast<unsigned char *>(p_header) + kDataOffset);

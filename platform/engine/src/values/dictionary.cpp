@@ -49,7 +49,7 @@ void release(Dictionary::Data *p_data) noexcept {
     }
 }
 
-bool writable(Dictionary::Data *&r_data) {
+bool writable(Unaligned<Dictionary::Data *> &r_data) {
     if (r_data == nullptr) {
         r_data = new (std::nothrow) Dictionary::Data();
         if (r_data == nullptr) {

@@ -71,7 +71,7 @@ public:
     struct Data;
 
 private:
-    Data *data_;
+    Unaligned<Data *> data_;  // the value may sit at any address
 };
 
 static_assert(sizeof(Dictionary) == 8, "Dictionary is the engine's 8 bytes");

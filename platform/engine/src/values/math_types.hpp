@@ -3,6 +3,8 @@
 // part of the interface.
 #pragma once
 
+#include "values/unaligned.hpp"
+
 #include <cstdint>
 
 namespace orvane {
@@ -64,15 +66,15 @@ struct Color {
     float r = 0, g = 0, b = 0, a = 1;
 };
 struct RID {
-    uint64_t id = 0;
+    Unaligned<uint64_t> id = uint64_t(0);  // RID sits in extension storage as it is
 };
 // Callable and Signal values are held but never called or emitted here: their storage is the
 // engine's 16 bytes, all zero.
 struct Callable {
-    uint64_t opaque[2] = {0, 0};
+    unsigned char opaque[16] = {};
 };
 struct Signal {
-    uint64_t opaque[2] = {0, 0};
+    unsigned char opaque[16] = {};
 };
 
 static_assert(sizeof(Vector2) == 8 && sizeof(Vector2i) == 8, "engine sizes");

@@ -123,7 +123,7 @@ public:
     bool operator!=(const PackedArray &p_other) const noexcept { return !(*this == p_other); }
 
 private:
-    void *reserved_ = nullptr;  // the engine's write proxy word, unused
+    Unaligned<void *> reserved_ = nullptr;  // the engine's write proxy word, unused
     CowData<T> data_;
 };
 

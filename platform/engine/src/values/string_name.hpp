@@ -48,7 +48,7 @@ public:
     struct Entry;
 
 private:
-    Entry *entry_ = nullptr;
+    Unaligned<Entry *> entry_ = nullptr;  // the value may sit at any address
 };
 
 static_assert(sizeof(StringName) == 8, "StringName is the engine's 8 bytes");

@@ -146,18 +146,15 @@ GDExtensionVariantType Value::type() const noexcept {
 }
 
 bool Value::as_bool() const {
-    const bool *value = variant(*this).get_ptr<bool>();
-    return value != nullptr && *value;
+    return variant(*this).get<bool>();
 }
 
 int64_t Value::as_int() const {
-    const int64_t *value = variant(*this).get_ptr<int64_t>();
-    return value == nullptr ? 0 : *value;
+    return variant(*this).get<int64_t>();
 }
 
 double Value::as_float() const {
-    const double *value = variant(*this).get_ptr<double>();
-    return value == nullptr ? 0.0 : *value;
+    return variant(*this).get<double>();
 }
 
 std::string Value::as_string() const {

@@ -5,6 +5,7 @@
 #include "values/variant_dispatch.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -95,14 +96,14 @@ void Variant::clear() noexcept {
     const GDExtensionVariantType type = type_;
     type_ = GDEXTENSION_VARIANT_TYPE_NIL;
     if (type == GDEXTENSION_VARIANT_TYPE_OBJECT) {
-        objects::variant_release(as<ObjectData>().object);
+        objects::variant_release(load<ObjectData>().object);
         return;
     }
     visit_type(type, [this](auto p_tag) {
         using T = typename decltype(p_tag)::type;
         if constexpr (VariantTypeOf<T>::heap) {
-            heap_delete(as<T *>());
-        } else {
+            heap_delete(load<T *>());
+        } else if constexpr (!std::is_trivially_destructible_v<T>) {
             as<T>().~T();
         }
     });
@@ -110,8 +111,8 @@ void Variant::clear() noexcept {
 
 void Variant::copy_construct(const Variant &p_other) {
     if (p_other.type_ == GDEXTENSION_VARIANT_TYPE_OBJECT) {
-        new (payload_) ObjectData(p_other.as<ObjectData>());
-        objects::variant_hold(as<ObjectData>().object);
+        store(p_other.load<ObjectData>());
+        objects::variant_hold(load<ObjectData>().object);
         type_ = p_other.type_;
         return;
     }
@@ -119,11 +120,11 @@ void Variant::copy_construct(const Variant &p_other) {
     visit_type(p_other.type_, [&](auto p_tag) {
         using T = typename decltype(p_tag)::type;
         if constexpr (VariantTypeOf<T>::heap) {
-            T *copy = heap_new(*p_other.as<T *>());
+            T *copy = heap_new(*p_other.load<T *>());
             failed = copy == nullptr;
-            new (payload_) T *(copy);
+            store(copy);
         } else {
-            new (payload_) T(p_other.as<T>());
+            emplace(p_other.payload_copy<T>());
         }
     });
     if (failed) {
@@ -179,7 +180,7 @@ bool Variant::try_copy(void *r_variant, const Variant &p_from) noexcept {
 
 #define ORVANE_VALUES_INLINE_CTOR(T)                                               \
     Variant::Variant(const T &p_value) noexcept : type_(VariantTypeOf<T>::value) { \
-        new (payload_) T(p_value);                                                 \
+        emplace(p_value);                                                          \
     }
 ORVANE_VALUES_INLINE_CTOR(String)
 ORVANE_VALUES_INLINE_CTOR(StringName)
@@ -208,7 +209,7 @@ ORVANE_VALUES_INLINE_CTOR(Array)
         if (block == nullptr) {                                                \
             throw std::bad_alloc();                                            \
         }                                                                      \
-        new (payload_) T *(block);                                             \
+        store(block);                                                          \
         type_ = VariantTypeOf<T>::value;                                       \
     }
 ORVANE_VALUES_HEAP_CTOR(Transform2D)
@@ -219,15 +220,15 @@ ORVANE_VALUES_HEAP_CTOR(Projection)
 #undef ORVANE_VALUES_HEAP_CTOR
 
 Variant::Variant(bool p_value) noexcept : type_(GDEXTENSION_VARIANT_TYPE_BOOL) {
-    new (payload_) bool(p_value);
+    store(p_value);
 }
 
 Variant::Variant(int64_t p_value, IntTag) noexcept : type_(GDEXTENSION_VARIANT_TYPE_INT) {
-    new (payload_) int64_t(p_value);
+    store(p_value);
 }
 
 Variant::Variant(double p_value) noexcept : type_(GDEXTENSION_VARIANT_TYPE_FLOAT) {
-    new (payload_) double(p_value);
+    store(p_value);
 }
 
 Variant::Variant(String &&p_value) noexcept : type_(GDEXTENSION_VARIANT_TYPE_STRING) {
@@ -236,7 +237,7 @@ Variant::Variant(String &&p_value) noexcept : type_(GDEXTENSION_VARIANT_TYPE_STR
 
 Variant Variant::object(GDExtensionObjectPtr p_object) noexcept {
     Variant result;
-    new (result.payload_) ObjectData{objects::instance_id(p_object), p_object};
+    result.store(ObjectData{objects::instance_id(p_object), p_object});
     objects::variant_hold(p_object);
     result.type_ = GDEXTENSION_VARIANT_TYPE_OBJECT;
     return result;
@@ -245,20 +246,20 @@ Variant Variant::object(GDExtensionObjectPtr p_object) noexcept {
 // ---- access ----
 
 GDExtensionObjectPtr Variant::get_object() const noexcept {
-    if (type_ != GDEXTENSION_VARIANT_TYPE_OBJECT || as<ObjectData>().object == nullptr) {
+    if (type_ != GDEXTENSION_VARIANT_TYPE_OBJECT || load<ObjectData>().object == nullptr) {
         return nullptr;
     }
-    const ObjectData &data = as<ObjectData>();
+    const ObjectData data = load<ObjectData>();
     // The id tells whether the object is still the one stored (not freed, not reused memory).
     return objects::from_instance_id(data.id) == data.object ? data.object : nullptr;
 }
 
 uint64_t Variant::get_object_id() const noexcept {
-    return type_ == GDEXTENSION_VARIANT_TYPE_OBJECT ? as<ObjectData>().id : 0;
+    return type_ == GDEXTENSION_VARIANT_TYPE_OBJECT ? load<ObjectData>().id : 0;
 }
 
 bool Variant::is_freed_object() const noexcept {
-    return type_ == GDEXTENSION_VARIANT_TYPE_OBJECT && as<ObjectData>().object != nullptr &&
+    return type_ == GDEXTENSION_VARIANT_TYPE_OBJECT && load<ObjectData>().object != nullptr &&
            get_object() == nullptr;
 }
 
@@ -268,13 +269,13 @@ void *Variant::internal_ptr() noexcept {
 
 const void *Variant::internal_ptr() const noexcept {
     if (type_ == GDEXTENSION_VARIANT_TYPE_OBJECT) {
-        return &as<ObjectData>().object;
+        return payload_ + offsetof(ObjectData, object);
     }
     const void *result = nullptr;
     visit_type(type_, [&](auto p_tag) {
         using T = typename decltype(p_tag)::type;
         if constexpr (VariantTypeOf<T>::heap) {
-            result = as<T *>();
+            result = load<T *>();
         } else {
             result = payload_;
         }
@@ -368,12 +369,12 @@ bool Variant::construct_from(GDExtensionVariantType p_type, const void *p_type_v
         if constexpr (VariantTypeOf<T>::heap) {
             T *block = heap_new(*static_cast<const T *>(p_type_value));
             if (block != nullptr) {
-                new (target->payload_) T *(block);
+                target->store(block);
                 target->type_ = p_type;
                 done = true;
             }
         } else {
-            new (target->payload_) T(*static_cast<const T *>(p_type_value));
+            target->emplace(*static_cast<const T *>(p_type_value));
             target->type_ = p_type;
             done = true;
         }
@@ -386,11 +387,11 @@ bool Variant::construct_from(GDExtensionVariantType p_type, const void *p_type_v
 int64_t Variant::to_int() const noexcept {
     switch (type_) {
         case GDEXTENSION_VARIANT_TYPE_BOOL:
-            return as<bool>() ? 1 : 0;
+            return load<bool>() ? 1 : 0;
         case GDEXTENSION_VARIANT_TYPE_INT:
-            return as<int64_t>();
+            return load<int64_t>();
         case GDEXTENSION_VARIANT_TYPE_FLOAT:
-            return double_to_int64(as<double>());
+            return double_to_int64(load<double>());
         case GDEXTENSION_VARIANT_TYPE_STRING:
             return as<String>().to_int();
         default:
@@ -401,11 +402,11 @@ int64_t Variant::to_int() const noexcept {
 double Variant::to_float() const noexcept {
     switch (type_) {
         case GDEXTENSION_VARIANT_TYPE_BOOL:
-            return as<bool>() ? 1.0 : 0.0;
+            return load<bool>() ? 1.0 : 0.0;
         case GDEXTENSION_VARIANT_TYPE_INT:
-            return static_cast<double>(as<int64_t>());
+            return static_cast<double>(load<int64_t>());
         case GDEXTENSION_VARIANT_TYPE_FLOAT:
-            return as<double>();
+            return load<double>();
         case GDEXTENSION_VARIANT_TYPE_STRING:
             return as<String>().to_float();
         default:
@@ -533,51 +534,51 @@ bool Variant::convert_to(GDExtensionVariantType p_type, void *r_type_value) cons
                 break;
             case GDEXTENSION_VARIANT_TYPE_VECTOR2:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_VECTOR2I) {
-                    new (r_type_value) Vector2(vector_float(as<Vector2i>()));
+                    new (r_type_value) Vector2(vector_float(load<Vector2i>()));
                     return true;
                 }
                 break;
             case GDEXTENSION_VARIANT_TYPE_VECTOR2I:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_VECTOR2) {
-                    new (r_type_value) Vector2i(vector_int(as<Vector2>()));
+                    new (r_type_value) Vector2i(vector_int(load<Vector2>()));
                     return true;
                 }
                 break;
             case GDEXTENSION_VARIANT_TYPE_RECT2:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_RECT2I) {
-                    new (r_type_value)
-                        Rect2{vector_float(as<Rect2i>().position), vector_float(as<Rect2i>().size)};
+                    new (r_type_value) Rect2{vector_float(load<Rect2i>().position),
+                                             vector_float(load<Rect2i>().size)};
                     return true;
                 }
                 break;
             case GDEXTENSION_VARIANT_TYPE_RECT2I:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_RECT2) {
                     new (r_type_value)
-                        Rect2i{vector_int(as<Rect2>().position), vector_int(as<Rect2>().size)};
+                        Rect2i{vector_int(load<Rect2>().position), vector_int(load<Rect2>().size)};
                     return true;
                 }
                 break;
             case GDEXTENSION_VARIANT_TYPE_VECTOR3:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_VECTOR3I) {
-                    new (r_type_value) Vector3(vector_float(as<Vector3i>()));
+                    new (r_type_value) Vector3(vector_float(load<Vector3i>()));
                     return true;
                 }
                 break;
             case GDEXTENSION_VARIANT_TYPE_VECTOR3I:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_VECTOR3) {
-                    new (r_type_value) Vector3i(vector_int(as<Vector3>()));
+                    new (r_type_value) Vector3i(vector_int(load<Vector3>()));
                     return true;
                 }
                 break;
             case GDEXTENSION_VARIANT_TYPE_VECTOR4:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_VECTOR4I) {
-                    new (r_type_value) Vector4(vector_float(as<Vector4i>()));
+                    new (r_type_value) Vector4(vector_float(load<Vector4i>()));
                     return true;
                 }
                 break;
             case GDEXTENSION_VARIANT_TYPE_VECTOR4I:
                 if (type_ == GDEXTENSION_VARIANT_TYPE_VECTOR4) {
-                    new (r_type_value) Vector4i(vector_int(as<Vector4>()));
+                    new (r_type_value) Vector4i(vector_int(load<Vector4>()));
                     return true;
                 }
                 break;
@@ -614,7 +615,7 @@ bool Variant::convert_to(GDExtensionVariantType p_type, void *r_type_value) cons
         if (p_type == type_) {
             return visit_type(p_type, [&](auto p_tag) {
                 using T = typename decltype(p_tag)::type;
-                new (r_type_value) T(*static_cast<const T *>(internal_ptr()));
+                new (r_type_value) T(payload_copy<T>());
             });
         }
         return construct_type_default(p_type, r_type_value);
@@ -761,11 +762,11 @@ bool Variant::booleanize() const noexcept {
         case GDEXTENSION_VARIANT_TYPE_NIL:
             return false;
         case GDEXTENSION_VARIANT_TYPE_BOOL:
-            return as<bool>();
+            return load<bool>();
         case GDEXTENSION_VARIANT_TYPE_INT:
-            return as<int64_t>() != 0;
+            return load<int64_t>() != 0;
         case GDEXTENSION_VARIANT_TYPE_FLOAT:
-            return as<double>() != 0.0;
+            return load<double>() != 0.0;
         case GDEXTENSION_VARIANT_TYPE_OBJECT:
             return get_object() != nullptr;
         case GDEXTENSION_VARIANT_TYPE_CALLABLE:
@@ -778,7 +779,7 @@ bool Variant::booleanize() const noexcept {
     bool result = false;
     visit_type(type_, [&](auto p_tag) {
         using T = typename decltype(p_tag)::type;
-        const T &value = *static_cast<const T *>(internal_ptr());
+        const T value = payload_copy<T>();
         if constexpr (std::is_same_v<T, Array> || std::is_same_v<T, Dictionary> ||
                       is_packed_array_type<T>()) {
             result = !value.is_empty();

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -136,13 +137,23 @@ public:
     void clear() noexcept;  // back to NIL
 
     // The value inside when the Variant holds a T, else nullptr. (For a heap type: its block.)
+    // The value inside when it has type T: in place for the byte-aligned types and the heap types
+    // (Transform2D, AABB, Basis, Transform3D, Projection); the plain inline ones (bool, int64_t,
+    // double, the vectors, Color, ...) are read with get<T>().
     template <typename T>
     T *get_ptr() noexcept {
+        static_assert(alignof(T) == 1 || VariantTypeOf<T>::heap, "read plain values with get<T>");
         return type_ == VariantTypeOf<T>::value ? static_cast<T *>(internal_ptr()) : nullptr;
     }
     template <typename T>
     const T *get_ptr() const noexcept {
+        static_assert(alignof(T) == 1 || VariantTypeOf<T>::heap, "read plain values with get<T>");
         return type_ == VariantTypeOf<T>::value ? static_cast<const T *>(internal_ptr()) : nullptr;
+    }
+    // A copy of the value inside when it has type T, else T{}.
+    template <typename T>
+    T get() const noexcept {
+        return type_ == VariantTypeOf<T>::value ? payload_copy<T>() : T{};
     }
     String *get_string() noexcept { return get_ptr<String>(); }
     const String *get_string() const noexcept { return get_ptr<String>(); }
@@ -238,21 +249,62 @@ private:
         uint64_t id;
         GDExtensionObjectPtr object;
     };
+    // The payload as a T in place: for the byte-aligned types (String, Array, ...) only, since the
+    // Variant itself may sit at any address.
     template <typename T>
     T &as() noexcept {
+        static_assert(alignof(T) == 1, "use load / store for plain payloads");
         return *std::launder(reinterpret_cast<T *>(payload_));
     }
     template <typename T>
     const T &as() const noexcept {
+        static_assert(alignof(T) == 1, "use load / store for plain payloads");
         return *std::launder(reinterpret_cast<const T *>(payload_));
+    }
+    // A plain payload (numbers, math values, pointers), copied out / in.
+    template <typename T>
+    T load() const noexcept {
+        static_assert(std::is_trivially_copyable_v<T>, "a plain payload");
+        T value;
+        std::memcpy(&value, payload_, sizeof(T));
+        return value;
+    }
+    template <typename T>
+    void store(const T &p_value) noexcept {
+        static_assert(std::is_trivially_copyable_v<T>, "a plain payload");
+        std::memcpy(payload_, &p_value, sizeof(T));
+    }
+    // A copy of the payload read as T (any type of the table, heap types through their block).
+    template <typename T>
+    T payload_copy() const noexcept {
+        if constexpr (VariantTypeOf<T>::heap) {
+            return *load<const T *>();
+        } else if constexpr (alignof(T) == 1) {
+            return as<T>();
+        } else {
+            return load<T>();
+        }
+    }
+    // Constructs an inline payload of type T from p_value (the type code is the caller's).
+    template <typename T>
+    void emplace(const T &p_value) noexcept {
+        if constexpr (alignof(T) == 1) {
+            new (payload_) T(p_value);
+        } else {
+            store(p_value);
+        }
     }
     void copy_construct(const Variant &p_other);  // into a NIL *this; throws std::bad_alloc
     void move_construct(Variant &p_other) noexcept;
     friend struct VariantAccess;
 
-    GDExtensionVariantType type_;
-    alignas(8) unsigned char payload_[16];
+    // Byte-aligned throughout: the Variant may sit at any address of an extension's storage.
+    Unaligned<GDExtensionVariantType> type_;
+    unsigned char padding_[4] = {};  // the payload starts at byte 8, as in the engine
+    unsigned char payload_[16];
 };
+
+static_assert(alignof(Variant) == 1, "Variant needs no alignment");
 
 static_assert(sizeof(Variant) == 24, "Variant is the engine's 24 bytes");
 static_assert(std::is_standard_layout_v<Variant>, "placement-constructed in plug-in storage");

@@ -75,11 +75,11 @@ uint32_t Variant::hash() const {
         case GDEXTENSION_VARIANT_TYPE_NIL:
             return 0;
         case GDEXTENSION_VARIANT_TYPE_BOOL:
-            return as<bool>() ? 1 : 0;
+            return load<bool>() ? 1 : 0;
         case GDEXTENSION_VARIANT_TYPE_INT:
-            return mix(h, static_cast<uint64_t>(as<int64_t>()));
+            return mix(h, static_cast<uint64_t>(load<int64_t>()));
         case GDEXTENSION_VARIANT_TYPE_FLOAT:
-            return mix(h, float_bits(as<double>()));
+            return mix(h, float_bits(load<double>()));
         case GDEXTENSION_VARIANT_TYPE_STRING:
             return as<String>().hash();
         case GDEXTENSION_VARIANT_TYPE_STRING_NAME:
@@ -98,7 +98,7 @@ uint32_t Variant::hash() const {
     h = mix(h, static_cast<uint64_t>(type_));
     visit_type(type_, [&](auto p_tag) {
         using T = typename decltype(p_tag)::type;
-        const T &value = *static_cast<const T *>(internal_ptr());
+        const T value = payload_copy<T>();
         if constexpr (is_float_pod<T>()) {
             std::size_t count = 0;
             const float *components = float_components(value, count);
@@ -140,9 +140,9 @@ bool Variant::hash_compare(const Variant &p_other) const {
         case GDEXTENSION_VARIANT_TYPE_NIL:
             return true;
         case GDEXTENSION_VARIANT_TYPE_FLOAT:
-            return same_float(as<double>(), p_other.as<double>());
+            return same_float(load<double>(), p_other.load<double>());
         case GDEXTENSION_VARIANT_TYPE_OBJECT:
-            return as<ObjectData>().object == p_other.as<ObjectData>().object;
+            return load<ObjectData>().object == p_other.load<ObjectData>().object;
         case GDEXTENSION_VARIANT_TYPE_ARRAY: {
             const Array &a = as<Array>();
             const Array &b = p_other.as<Array>();
@@ -169,8 +169,8 @@ bool Variant::hash_compare(const Variant &p_other) const {
     bool equal = false;
     visit_type(type_, [&](auto p_tag) {
         using T = typename decltype(p_tag)::type;
-        const T &a = *static_cast<const T *>(internal_ptr());
-        const T &b = *static_cast<const T *>(p_other.internal_ptr());
+        const T a = payload_copy<T>();
+        const T b = p_other.payload_copy<T>();
         if constexpr (is_float_pod<T>()) {
             std::size_t count = 0;
             const float *ca = float_components(a, count);
@@ -237,7 +237,7 @@ bool compare(const Variant &p_a, const Variant &p_b, int &r_order) {
     const GDExtensionVariantType b = p_b.get_type();
     if (is_number(a) && is_number(b)) {
         if (a == GDEXTENSION_VARIANT_TYPE_INT && b == GDEXTENSION_VARIANT_TYPE_INT) {
-            r_order = order(*p_a.get_ptr<int64_t>(), *p_b.get_ptr<int64_t>());
+            r_order = order(p_a.get<int64_t>(), p_b.get<int64_t>());
         } else {
             const double x = p_a.to_float();
             const double y = p_b.to_float();
@@ -258,25 +258,25 @@ bool compare(const Variant &p_a, const Variant &p_b, int &r_order) {
     }
     switch (a) {
         case GDEXTENSION_VARIANT_TYPE_BOOL:
-            r_order = order(*p_a.get_ptr<bool>(), *p_b.get_ptr<bool>());
+            r_order = order(p_a.get<bool>(), p_b.get<bool>());
             return true;
         case GDEXTENSION_VARIANT_TYPE_VECTOR2:
-            r_order = vector_order(*p_a.get_ptr<Vector2>(), *p_b.get_ptr<Vector2>(), 2);
+            r_order = vector_order(p_a.get<Vector2>(), p_b.get<Vector2>(), 2);
             return true;
         case GDEXTENSION_VARIANT_TYPE_VECTOR2I:
-            r_order = vector_order(*p_a.get_ptr<Vector2i>(), *p_b.get_ptr<Vector2i>(), 2);
+            r_order = vector_order(p_a.get<Vector2i>(), p_b.get<Vector2i>(), 2);
             return true;
         case GDEXTENSION_VARIANT_TYPE_VECTOR3:
-            r_order = vector_order(*p_a.get_ptr<Vector3>(), *p_b.get_ptr<Vector3>(), 3);
+            r_order = vector_order(p_a.get<Vector3>(), p_b.get<Vector3>(), 3);
             return true;
         case GDEXTENSION_VARIANT_TYPE_VECTOR3I:
-            r_order = vector_order(*p_a.get_ptr<Vector3i>(), *p_b.get_ptr<Vector3i>(), 3);
+            r_order = vector_order(p_a.get<Vector3i>(), p_b.get<Vector3i>(), 3);
             return true;
         case GDEXTENSION_VARIANT_TYPE_VECTOR4:
-            r_order = vector_order(*p_a.get_ptr<Vector4>(), *p_b.get_ptr<Vector4>(), 4);
+            r_order = vector_order(p_a.get<Vector4>(), p_b.get<Vector4>(), 4);
             return true;
         case GDEXTENSION_VARIANT_TYPE_VECTOR4I:
-            r_order = vector_order(*p_a.get_ptr<Vector4i>(), *p_b.get_ptr<Vector4i>(), 4);
+            r_order = vector_order(p_a.get<Vector4i>(), p_b.get<Vector4i>(), 4);
             return true;
         case GDEXTENSION_VARIANT_TYPE_RID:
             r_order = order(p_a.get_ptr<RID>()->id, p_b.get_ptr<RID>()->id);
@@ -318,7 +318,7 @@ bool equal(const Variant &p_a, const Variant &p_b, bool &r_equal) {
     }
     if (is_number(a) && is_number(b)) {
         if (a == GDEXTENSION_VARIANT_TYPE_INT && b == GDEXTENSION_VARIANT_TYPE_INT) {
-            r_equal = *p_a.get_ptr<int64_t>() == *p_b.get_ptr<int64_t>();
+            r_equal = p_a.get<int64_t>() == p_b.get<int64_t>();
         } else {
             r_equal = p_a.to_float() == p_b.to_float();
         }
@@ -346,8 +346,8 @@ bool equal(const Variant &p_a, const Variant &p_b, bool &r_equal) {
     }
     visit_type(a, [&](auto p_tag) {
         using T = typename decltype(p_tag)::type;
-        const T &x = *static_cast<const T *>(p_a.internal_ptr());
-        const T &y = *static_cast<const T *>(p_b.internal_ptr());
+        const T x = p_a.get<T>();
+        const T y = p_b.get<T>();
         if constexpr (std::is_same_v<T, Callable> || std::is_same_v<T, Signal>) {
             r_equal = true;  // both null
         } else {
@@ -396,8 +396,8 @@ bool arithmetic(Op p_op, const Variant &p_a, const Variant &p_b, Variant &r_resu
     const bool ints = p_a.get_type() == GDEXTENSION_VARIANT_TYPE_INT &&
                       p_b.get_type() == GDEXTENSION_VARIANT_TYPE_INT;
     if (ints) {
-        const int64_t x = *p_a.get_ptr<int64_t>();
-        const int64_t y = *p_b.get_ptr<int64_t>();
+        const int64_t x = p_a.get<int64_t>();
+        const int64_t y = p_b.get<int64_t>();
         const uint64_t ux = static_cast<uint64_t>(x);
         const uint64_t uy = static_cast<uint64_t>(y);
         switch (p_op) {
@@ -574,11 +574,11 @@ bool evaluate_valid(Op p_op, const Variant &p_a, const Variant &p_b, Variant &r_
             return is_number(a) && is_number(b) && arithmetic(p_op, p_a, p_b, r_result);
         case GDEXTENSION_VARIANT_OP_NEGATE:
             if (a == GDEXTENSION_VARIANT_TYPE_INT) {
-                r_result = wrap(uint64_t(0) - static_cast<uint64_t>(*p_a.get_ptr<int64_t>()));
+                r_result = wrap(uint64_t(0) - static_cast<uint64_t>(p_a.get<int64_t>()));
                 return true;
             }
             if (a == GDEXTENSION_VARIANT_TYPE_FLOAT) {
-                r_result = -*p_a.get_ptr<double>();
+                r_result = -p_a.get<double>();
                 return true;
             }
             return false;
@@ -594,10 +594,10 @@ bool evaluate_valid(Op p_op, const Variant &p_a, const Variant &p_b, Variant &r_
         case GDEXTENSION_VARIANT_OP_BIT_OR:
         case GDEXTENSION_VARIANT_OP_BIT_XOR:
             return a == GDEXTENSION_VARIANT_TYPE_INT && b == GDEXTENSION_VARIANT_TYPE_INT &&
-                   bitwise(p_op, *p_a.get_ptr<int64_t>(), *p_b.get_ptr<int64_t>(), r_result);
+                   bitwise(p_op, p_a.get<int64_t>(), p_b.get<int64_t>(), r_result);
         case GDEXTENSION_VARIANT_OP_BIT_NEGATE:
             if (a == GDEXTENSION_VARIANT_TYPE_INT) {
-                r_result = wrap(~static_cast<uint64_t>(*p_a.get_ptr<int64_t>()));
+                r_result = wrap(~static_cast<uint64_t>(p_a.get<int64_t>()));
                 return true;
             }
             return false;

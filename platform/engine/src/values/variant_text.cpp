@@ -5,6 +5,8 @@
 #include "objects/object_refs.hpp"
 #include "values/variant_dispatch.hpp"
 
+#include <cstring>
+
 namespace orvane {
 namespace engine {
 namespace values {
@@ -130,7 +132,9 @@ String packed_text(const PackedArray<E> &p_array) {
 }
 
 String object_text(const Variant &p_value) {
-    if (*static_cast<const GDExtensionObjectPtr *>(p_value.internal_ptr()) == nullptr) {
+    GDExtensionObjectPtr stored = nullptr;  // the pointer kept, freed or not
+    std::memcpy(&stored, p_value.internal_ptr(), sizeof(stored));
+    if (stored == nullptr) {
         return latin1("<Object#null>");
     }
     GDExtensionObjectPtr object = p_value.get_object();
@@ -148,45 +152,45 @@ String Variant::stringify() const {
         case GDEXTENSION_VARIANT_TYPE_NIL:
             return latin1("<null>");
         case GDEXTENSION_VARIANT_TYPE_BOOL:
-            return latin1(as<bool>() ? "true" : "false");
+            return latin1(load<bool>() ? "true" : "false");
         case GDEXTENSION_VARIANT_TYPE_INT:
-            return String::num_int64(as<int64_t>());
+            return String::num_int64(load<int64_t>());
         case GDEXTENSION_VARIANT_TYPE_FLOAT:
-            return String::num_real(as<double>(), true);
+            return String::num_real(load<double>(), true);
         case GDEXTENSION_VARIANT_TYPE_STRING:
             return as<String>();
         case GDEXTENSION_VARIANT_TYPE_VECTOR2:
-            return text(as<Vector2>());
+            return text(load<Vector2>());
         case GDEXTENSION_VARIANT_TYPE_VECTOR2I:
-            return text(as<Vector2i>());
+            return text(load<Vector2i>());
         case GDEXTENSION_VARIANT_TYPE_RECT2:
-            return rect_text(as<Rect2>());
+            return rect_text(load<Rect2>());
         case GDEXTENSION_VARIANT_TYPE_RECT2I:
-            return rect_text(as<Rect2i>());
+            return rect_text(load<Rect2i>());
         case GDEXTENSION_VARIANT_TYPE_VECTOR3:
-            return text(as<Vector3>());
+            return text(load<Vector3>());
         case GDEXTENSION_VARIANT_TYPE_VECTOR3I:
-            return text(as<Vector3i>());
+            return text(load<Vector3i>());
         case GDEXTENSION_VARIANT_TYPE_TRANSFORM2D:
-            return text(*as<Transform2D *>());
+            return text(*load<Transform2D *>());
         case GDEXTENSION_VARIANT_TYPE_VECTOR4:
-            return text(as<Vector4>());
+            return text(load<Vector4>());
         case GDEXTENSION_VARIANT_TYPE_VECTOR4I:
-            return text(as<Vector4i>());
+            return text(load<Vector4i>());
         case GDEXTENSION_VARIANT_TYPE_PLANE:
-            return text(as<Plane>());
+            return text(load<Plane>());
         case GDEXTENSION_VARIANT_TYPE_QUATERNION:
-            return text(as<Quaternion>());
+            return text(load<Quaternion>());
         case GDEXTENSION_VARIANT_TYPE_AABB:
-            return rect_text(*as<AABB *>());
+            return rect_text(*load<AABB *>());
         case GDEXTENSION_VARIANT_TYPE_BASIS:
-            return text(*as<Basis *>());
+            return text(*load<Basis *>());
         case GDEXTENSION_VARIANT_TYPE_TRANSFORM3D:
-            return text(*as<Transform3D *>());
+            return text(*load<Transform3D *>());
         case GDEXTENSION_VARIANT_TYPE_PROJECTION:
-            return text(*as<Projection *>());
+            return text(*load<Projection *>());
         case GDEXTENSION_VARIANT_TYPE_COLOR:
-            return text(as<Color>());
+            return text(load<Color>());
         case GDEXTENSION_VARIANT_TYPE_STRING_NAME:
             return as<StringName>().string();
         case GDEXTENSION_VARIANT_TYPE_NODE_PATH:
