@@ -13,6 +13,8 @@
 # The targets of LINK, and the object and static libraries they link in turn, are compiled once
 # more for each library with its flags (as targets <target>.<debug|release>), so nothing of the
 # build type's own flags is left but the common ones (CMAKE_CXX_FLAGS: sanitizers, for example).
+# A copy takes the sources and links of its original as they stand when orvane_add_plugin runs, and
+# the include folders, definitions and options as they stand when the build is generated.
 # Building <name> builds both. Against godot-cpp its GODOTCPP_TARGET picks what the one library is
 # (template_debug or template_release), and the library goes under both entries' names.
 #
