@@ -258,7 +258,11 @@ GDExtensionInterfaceFunctionPtr find_host_function(const char *p_name) {
 
 }  // namespace interface
 
-GDExtensionInterfaceFunctionPtr Engine::get_proc_address(const char *p_function_name) {
+// godot-cpp reads the first eight bytes at this function's address as two uint32_t (to tell the
+// 4.0 interface structure from a function), so the code starts on a 16-byte boundary even in
+// builds that do not align functions.
+__attribute__((aligned(16))) GDExtensionInterfaceFunctionPtr Engine::get_proc_address(
+    const char *p_function_name) {
     return guarded("get_proc_address", [&]() -> GDExtensionInterfaceFunctionPtr {
         if (p_function_name == nullptr) {
             report_error("get_proc_address: no function name given.");

@@ -117,6 +117,7 @@ void Engine::Impl::release_objects_of(Extension::Impl *p_owner) {
     for (EngineObject *object : objects::objects_of(this)) {
         if (object == project_settings) {
             // A singleton stays; only the library's binding on it goes, while its code is loaded.
+            std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
             for (auto it = object->bindings.begin(); it != object->bindings.end(); ++it) {
                 if (it->token == p_owner) {
                     const EngineObject::Binding binding = *it;
@@ -133,6 +134,7 @@ void Engine::Impl::release_objects_of(Extension::Impl *p_owner) {
             continue;
         }
         bool belongs = object->instance_owner == p_owner;
+        std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
         for (const auto &binding : object->bindings) {
             belongs = belongs || binding.token == p_owner;
         }

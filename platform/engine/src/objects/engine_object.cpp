@@ -21,7 +21,11 @@ constexpr int32_t kNotificationPredelete = 1;
 bool tell_bindings(EngineObject *p_object, bool p_reference) {
     bool all_agree = true;
     // Callbacks may add bindings; look at the ones there are now.
-    const std::vector<EngineObject::Binding> bindings = p_object->bindings;
+    std::vector<EngineObject::Binding> bindings;
+    {
+        std::lock_guard<std::recursive_mutex> lock(p_object->bindings_mutex);
+        bindings = p_object->bindings;
+    }
     for (const auto &binding : bindings) {
         if (binding.callbacks.reference_callback != nullptr) {
             all_agree = binding.callbacks.reference_callback(binding.token, binding.binding,
@@ -115,9 +119,16 @@ void destroy_object(EngineObject *p_object) {
     p_object->has_instance = false;
     p_object->instance = nullptr;
     // Bindings may be added while callbacks run; take them one at a time.
-    while (!p_object->bindings.empty()) {
-        const EngineObject::Binding binding = p_object->bindings.front();
-        p_object->bindings.erase(p_object->bindings.begin());
+    while (true) {
+        EngineObject::Binding binding;
+        {
+            std::lock_guard<std::recursive_mutex> lock(p_object->bindings_mutex);
+            if (p_object->bindings.empty()) {
+                break;
+            }
+            binding = p_object->bindings.front();
+            p_object->bindings.erase(p_object->bindings.begin());
+        }
         if (binding.callbacks.free_callback != nullptr) {
             binding.callbacks.free_callback(binding.token, p_object, binding.binding);
         }

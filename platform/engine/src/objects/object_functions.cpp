@@ -162,6 +162,7 @@ void object_set_instance_binding(GDExtensionObjectPtr p_o, void *p_token, void *
         if (p_callbacks != nullptr) {
             binding.callbacks = *p_callbacks;
         }
+        std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
         for (auto &existing : object->bindings) {
             if (existing.token == p_token) {
                 existing = binding;
@@ -179,6 +180,8 @@ void *object_get_instance_binding(GDExtensionObjectPtr p_o, void *p_token,
         if (object == nullptr) {
             return nullptr;
         }
+        // Looked up and created under the lock, so that one binding per library is made.
+        std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
         for (const auto &existing : object->bindings) {
             if (existing.token == p_token) {
                 return existing.binding;
@@ -214,16 +217,22 @@ void object_free_instance_binding(GDExtensionObjectPtr p_o, void *p_token) {
         if (object == nullptr) {
             return;
         }
-        for (auto it = object->bindings.begin(); it != object->bindings.end(); ++it) {
-            if (it->token == p_token) {
-                const EngineObject::Binding binding = *it;
-                object->bindings.erase(it);
-                if (binding.callbacks.free_callback != nullptr) {
-                    ActiveScope scope(object->engine);
-                    binding.callbacks.free_callback(binding.token, p_o, binding.binding);
-                }
+        EngineObject::Binding binding;
+        {
+            std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
+            auto it = object->bindings.begin();
+            while (it != object->bindings.end() && it->token != p_token) {
+                ++it;
+            }
+            if (it == object->bindings.end()) {
                 return;
             }
+            binding = *it;
+            object->bindings.erase(it);
+        }
+        if (binding.callbacks.free_callback != nullptr) {
+            ActiveScope scope(object->engine);
+            binding.callbacks.free_callback(binding.token, p_o, binding.binding);
         }
     });
 }

@@ -42,6 +42,9 @@ struct EngineObject {
         void *binding = nullptr;
         GDExtensionInstanceBindingCallbacks callbacks{};
     };
+    // Several threads may reach one object's bindings (an engine singleton): locked, as in the
+    // engine; recursive, because binding callbacks may come back for the object's bindings.
+    std::recursive_mutex bindings_mutex;
     std::vector<Binding> bindings;
 
     // Instance handles of a plain (not reference-counted) object: freed with the last one.
