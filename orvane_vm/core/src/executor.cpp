@@ -126,8 +126,17 @@ MessageText run_fast_loop(const Program &program, RegisterFile &registers, uint6
     const uint32_t step_count =
         static_cast<uint32_t>(std::min<std::size_t>(program.size(), 0x7FFFFFFFu));
     // A counter that is negative or at or past the end is the normal end of a run.
-    const RunStop stop = run_fast<Limited>(program.data(), step_count, registers.data(),
-                                           static_cast<uint32_t>(registers.size()), budget);
+    int32_t *const file = registers.data();
+    const uint32_t count = static_cast<uint32_t>(registers.size());
+    RunStop stop;
+    if constexpr (Limited) {
+        stop = run_fast<Budget::COARSE>(program.data(), step_count, file, count, budget);
+        if (stop.handed_over) {
+            stop = run_fast<Budget::EXACT>(program.data(), step_count, file, count, budget);
+        }
+    } else {
+        stop = run_fast<Budget::NONE>(program.data(), step_count, file, count, budget);
+    }
     if (stop.outcome.fault != Fault::NONE) {
         return step_failure(*stop.step, stop.outcome);
     }

@@ -35,19 +35,22 @@ namespace OrvaneVM::core {
 #endif
 #endif
 
-template <bool Limited>
+template <Budget Kind>
 ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps,
                                                const uint32_t step_count, int32_t *const file,
                                                const uint32_t count, uint64_t &budget) {
     uint32_t pc = to_unsigned(file[0]);
     const ExecutableStep *step = steps;
     Outcome failure;
-    // The budget lives in a signed local, so that counting a step is one subtraction and a branch
-    // on its sign, on a register. No run gets through 2^63 steps, so a larger budget is held as
-    // 2^63 - 1 and the rest is added back when the run stops.
+    // The budget lives in a signed local on a register. No run gets through 2^63 steps, so a larger
+    // budget is held as 2^63 - 1 and the rest is added back when the run stops.
     constexpr uint64_t most = static_cast<uint64_t>(INT64_MAX);
     const uint64_t beyond = budget > most ? budget - most : 0;
     int64_t steps_left = static_cast<int64_t>(budget - beyond);
+#if ORVANE_VM_THREADED_DISPATCH
+    const int64_t longest_chain = static_cast<int64_t>(step_count);
+#endif
+    bool handed_over = false;
 
 #define ORVANE_VM_SYNC() (file[0] = to_signed(pc))
 #define ORVANE_VM_CHECK(r)                                 \
@@ -57,15 +60,37 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
             goto failed;                                   \
         }                                                  \
     } while (false)
-// Takes a step from the budget; a budget that goes below 0 was used up already.
-#define ORVANE_VM_LIMIT()                               \
-    do {                                                \
-        if constexpr (Limited) {                        \
-            if (ORVANE_VM_UNLIKELY(--steps_left < 0)) { \
-                steps_left = 0;                         \
-                goto finished;                          \
-            }                                           \
-        }                                               \
+// Counting the steps of a limited run. EXACT takes a step from the budget before every step and
+// stops when there is none left. COARSE uses that a run moves only forwards between two jumps
+// (steps dispatched by ORVANE_VM_NEXT): such a stretch holds at most step_count steps, so a budget
+// of at least that many at a jump lasts until the next jump. It checks the budget only there and
+// hands the run over to EXACT once it is lower; the other steps only count down.
+#define ORVANE_VM_COUNT_EXACT()                     \
+    do {                                            \
+        if (ORVANE_VM_UNLIKELY(--steps_left < 0)) { \
+            steps_left = 0;                         \
+            goto finished;                          \
+        }                                           \
+    } while (false)
+#define ORVANE_VM_COUNT_AT_JUMP()                                 \
+    do {                                                          \
+        if constexpr (Kind == Budget::EXACT) {                    \
+            ORVANE_VM_COUNT_EXACT();                              \
+        } else if constexpr (Kind == Budget::COARSE) {            \
+            if (ORVANE_VM_UNLIKELY(steps_left < longest_chain)) { \
+                handed_over = true;                               \
+                goto finished;                                    \
+            }                                                     \
+            --steps_left;                                         \
+        }                                                         \
+    } while (false)
+#define ORVANE_VM_COUNT_FORWARD()                      \
+    do {                                               \
+        if constexpr (Kind == Budget::EXACT) {         \
+            ORVANE_VM_COUNT_EXACT();                   \
+        } else if constexpr (Kind == Budget::COARSE) { \
+            --steps_left;                              \
+        }                                              \
     } while (false)
 
 #if ORVANE_VM_THREADED_DISPATCH
@@ -89,7 +114,7 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
     do {                                          \
         if (ORVANE_VM_UNLIKELY(pc >= step_count)) \
             goto finished;                        \
-        ORVANE_VM_LIMIT();                        \
+        ORVANE_VM_COUNT_AT_JUMP();                \
         step = steps + pc;                        \
         ORVANE_VM_DISPATCH();                     \
     } while (false)
@@ -100,7 +125,7 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
         pc += n;                                  \
         if (ORVANE_VM_UNLIKELY(pc >= step_count)) \
             goto finished;                        \
-        ORVANE_VM_LIMIT();                        \
+        ORVANE_VM_COUNT_FORWARD();                \
         step += n;                                \
         ORVANE_VM_DISPATCH();                     \
     } while (false)
@@ -116,10 +141,13 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
         continue;            \
     }
 
+    // The loop head does not know how the step was reached: every limited run counts exactly.
     for (;;) {
         if (ORVANE_VM_UNLIKELY(pc >= step_count))
             goto finished;
-        ORVANE_VM_LIMIT();
+        if constexpr (Kind != Budget::NONE) {
+            ORVANE_VM_COUNT_EXACT();
+        }
         step = steps + pc;
         switch (step->instruction) {
 #endif
@@ -275,13 +303,15 @@ ORVANE_VM_KEEP_DISPATCH_APART RunStop run_fast(const ExecutableStep *const steps
 #if ORVANE_VM_THREADED_DISPATCH
 #undef ORVANE_VM_DISPATCH
 #endif
-#undef ORVANE_VM_LIMIT
+#undef ORVANE_VM_COUNT_FORWARD
+#undef ORVANE_VM_COUNT_AT_JUMP
+#undef ORVANE_VM_COUNT_EXACT
 #undef ORVANE_VM_CHECK
 #undef ORVANE_VM_SYNC
 
 finished : file[0] = to_signed(pc);
 budget = static_cast<uint64_t>(steps_left) + beyond;
-return RunStop{};
+return RunStop{Outcome{}, nullptr, handed_over};
 failed : file[0] = to_signed(pc);
 budget = static_cast<uint64_t>(steps_left) + beyond;
 return RunStop{failure, step};
@@ -291,7 +321,11 @@ return RunStop{failure, step};
 #pragma GCC diagnostic pop
 #endif
 
-template RunStop run_fast<false>(const ExecutableStep *, uint32_t, int32_t *, uint32_t, uint64_t &);
-template RunStop run_fast<true>(const ExecutableStep *, uint32_t, int32_t *, uint32_t, uint64_t &);
+template RunStop run_fast<Budget::NONE>(const ExecutableStep *, uint32_t, int32_t *, uint32_t,
+                                        uint64_t &);
+template RunStop run_fast<Budget::COARSE>(const ExecutableStep *, uint32_t, int32_t *, uint32_t,
+                                          uint64_t &);
+template RunStop run_fast<Budget::EXACT>(const ExecutableStep *, uint32_t, int32_t *, uint32_t,
+                                         uint64_t &);
 
 }  // namespace OrvaneVM::core
