@@ -258,7 +258,6 @@ struct State {
         return a.registers == b.registers && a.counter == b.counter &&
                a.program_size == b.program_size;
     }
-    friend bool operator!=(const State &a, const State &b) { return !(a == b); }
 };
 
 class Border {
