@@ -148,6 +148,47 @@ TEST(StepLimit, LaterCallsGoOnWhereTheRunStopped) {
     EXPECT_EQ(values(vm.get_registers()), (Registers{4, 6, 3, 6}));
 }
 
+// Every limit from 1 to a few times the program's length stops where as many run_step calls stop,
+// on programs that run forwards for stretches of different lengths between their jumps.
+TEST(StepLimit, EveryLimitStopsWhereAsManyStepsStop) {
+    const char *const sources[] = {
+        "ADD /1 /2 /1\nADD /1 /2 /1\nSKIP\nADD /1 /2 /1\n\nSUB /1 /2 /1\nZERO /3\nJMPTO -1\nJMPTO "
+        "2",
+        "EQL /1 /2\nJMPTO 5\nADD /1 /2 /1\nSMLR /1 /3\nJMP -5\nMOV /1 /0\nCLR /1\nJMPTO -1",
+        // From its first step to its last, which jumps back: the longest forward stretch there is.
+        "ADD /1 /2 /1\nADD /1 /2 /1\nADD /1 /2 /1\nJMPTO -1",
+        "JMP -1",
+    };
+    for (const char *source : sources) {
+        for (uint64_t limit = 1; limit <= 40; ++limit) {
+            SCOPED_TRACE(std::string(source) + ", limit " + std::to_string(limit));
+            Machine stepped;
+            load(stepped, source, {0, 0, 1, 7});
+            uint64_t steps = 0;
+            for (; steps < limit; ++steps) {
+                const int32_t counter = stepped.get_program_counter();
+                if (counter < 0 || counter >= stepped.get_program_size()) {
+                    break;
+                }
+                ASSERT_EQ(utf8(stepped.run_step()), "");
+            }
+            const int32_t counter = stepped.get_program_counter();
+            const bool going_on = counter >= 0 && counter < stepped.get_program_size();
+
+            Machine within;
+            load(within, source, {0, 0, 1, 7});
+            EXPECT_EQ(utf8(within.run_all_within(limit)), going_on ? reached(limit) : "");
+            EXPECT_EQ(values(within.get_registers()), values(stepped.get_registers()));
+
+            Machine limited;
+            load(limited, source, {0, 0, 1, 7});
+            uint64_t started = 0;
+            EXPECT_EQ(utf8(limited.run_all_limited(limit, started)), "");
+            EXPECT_EQ(started, steps);
+        }
+    }
+}
+
 TEST(StepLimit, TextNamesTheLimit) {
     EXPECT_EQ(utf8(OrvaneVM::core::step_limit_reached(1)), "Step limit reached after 1 steps.");
     EXPECT_EQ(utf8(OrvaneVM::core::step_limit_reached(INT64_MAX)),
