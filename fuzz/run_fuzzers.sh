@@ -23,6 +23,9 @@ pids=()
 # Whatever ends the script, no fuzzer outlives it.
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
+# LeakSanitizer would read the thread-local blocks of a plug-in after it was unloaded; it skips them.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0}"
+
 for target in "${targets[@]}"; do
     binary="$build/fuzz/fuzz_$target"
     mkdir -p "$work/$target"
