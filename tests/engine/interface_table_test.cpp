@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -491,6 +493,157 @@ TEST_F(InterfaceTest, VariantsOfEveryTypeFromPlainValuesCopyAndDestroy) {
         values::Variant::destroy_type(type, plain);
     }
     EXPECT_EQ(from_type(GDEXTENSION_VARIANT_TYPE_VARIANT_MAX), nullptr);
+}
+
+// godot-cpp keeps String, StringName, Variant, the containers and the rest as byte arrays, and
+// places them after 4-byte fields of its own structures: the engine's values must work at any
+// address (under UBSan a misaligned access stops the test).
+bool opaque_in_godot_cpp(GDExtensionVariantType p_type) {
+    return p_type == GDEXTENSION_VARIANT_TYPE_STRING ||
+           (p_type >= GDEXTENSION_VARIANT_TYPE_STRING_NAME &&
+            p_type != GDEXTENSION_VARIANT_TYPE_OBJECT);
+}
+
+TEST_F(InterfaceTest, ValuesWorkAtAnyAddress) {
+    const auto from_type = fetch<GDExtensionInterfaceGetVariantFromTypeConstructor>(
+        "get_variant_from_type_constructor");
+    const auto to_type =
+        fetch<GDExtensionInterfaceGetVariantToTypeConstructor>("get_variant_to_type_constructor");
+    const auto new_copy = fetch<GDExtensionInterfaceVariantNewCopy>("variant_new_copy");
+    const auto destroy = fetch<GDExtensionInterfaceVariantDestroy>("variant_destroy");
+    const auto get_type = fetch<GDExtensionInterfaceVariantGetType>("variant_get_type");
+    const auto booleanize = fetch<GDExtensionInterfaceVariantBooleanize>("variant_booleanize");
+    const auto hash_compare = fetch<GDExtensionInterfaceVariantHashCompare>("variant_hash_compare");
+    const auto stringify = fetch<GDExtensionInterfaceVariantStringify>("variant_stringify");
+    for (const size_t offset : {size_t(1), size_t(4)}) {
+        for (int code = GDEXTENSION_VARIANT_TYPE_BOOL; code < GDEXTENSION_VARIANT_TYPE_VARIANT_MAX;
+             ++code) {
+            const auto type = static_cast<GDExtensionVariantType>(code);
+            alignas(16) unsigned char plain_bytes[80];
+            alignas(16) unsigned char back_bytes[80];
+            alignas(16) unsigned char variant_bytes[32];
+            alignas(16) unsigned char copy_bytes[32];
+            // Plain numbers and math values are the extension's own aligned types.
+            const size_t plain_offset = opaque_in_godot_cpp(type) ? offset : 0;
+            unsigned char *plain = plain_bytes + plain_offset;
+            unsigned char *back = back_bytes + plain_offset;
+            unsigned char *variant = variant_bytes + offset;
+            unsigned char *copy = copy_bytes + offset;
+            ASSERT_TRUE(values::Variant::construct_type_default(type, plain)) << code;
+            from_type(type)(variant, plain);
+            EXPECT_EQ(get_type(variant), type) << code;
+            new_copy(copy, variant);
+            EXPECT_TRUE(hash_compare(variant, copy)) << code;
+            booleanize(copy);
+            StringSlot text;
+            stringify(copy, text.ptr());
+            text.live = true;
+            to_type(type)(back, copy);
+            values::Variant::destroy_type(type, back);
+            destroy(copy);
+            destroy(variant);
+            values::Variant::destroy_type(type, plain);
+        }
+        // Text and containers with contents, through the string and container functions.
+        alignas(16) unsigned char string_bytes[16];
+        unsigned char *string = string_bytes + offset;
+        fetch<GDExtensionInterfaceStringNewWithUtf8Chars>("string_new_with_utf8_chars")(string,
+                                                                                        "één");
+        EXPECT_EQ(fetch<GDExtensionInterfaceStringToUtf8Chars>("string_to_utf8_chars")(string,
+                                                                                       nullptr, 0),
+                  5);
+        alignas(16) unsigned char array_bytes[16];
+        auto *array = new (array_bytes + offset) values::Array({values::Variant(1)});
+        auto *element = static_cast<values::Variant *>(
+            fetch<GDExtensionInterfaceArrayOperatorIndex>("array_operator_index")(array, 0));
+        ASSERT_NE(element, nullptr);
+        from_type(GDEXTENSION_VARIANT_TYPE_STRING)(element, string);  // the slot was NIL
+        EXPECT_EQ(array->get(0).stringify().utf8(), "één");
+        alignas(16) unsigned char dictionary_bytes[16];
+        auto *dictionary = new (dictionary_bytes + offset) values::Dictionary();
+        alignas(16) unsigned char key_bytes[32];
+        unsigned char *key = key_bytes + offset;
+        new_copy(key, array->getptr(0));
+        auto *entry =
+            static_cast<values::Variant *>(fetch<GDExtensionInterfaceDictionaryOperatorIndex>(
+                "dictionary_operator_index")(dictionary, key));
+        ASSERT_NE(entry, nullptr);
+        *entry = values::Variant(*array);
+        EXPECT_EQ(dictionary->size(), 1);
+        destroy(key);
+        dictionary->~Dictionary();
+        array->~Array();
+        fetch<GDExtensionInterfaceVariantGetPtrDestructor>("variant_get_ptr_destructor")(
+            GDEXTENSION_VARIANT_TYPE_STRING)(string);
+    }
+}
+
+TEST_F(InterfaceTest, MemoryBlocksCarryTheEnginesHeader) {
+    const auto alloc = fetch<GDExtensionInterfaceMemAlloc>("mem_alloc");
+    const auto realloc = fetch<GDExtensionInterfaceMemRealloc>("mem_realloc");
+    const auto free = fetch<GDExtensionInterfaceMemFree>("mem_free");
+    auto *block = static_cast<unsigned char *>(alloc(24));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+    // godot-cpp's debug builds keep an array's element count in the 8 bytes before the data,
+    // counting on the engine's header there.
+    const uint64_t count = 3;
+    std::memcpy(block - sizeof(uint64_t), &count, sizeof(count));
+    std::memcpy(block, "twenty-three characters", 24);
+    block = static_cast<unsigned char *>(realloc(block, 4096));
+    ASSERT_NE(block, nullptr);
+    uint64_t kept = 0;
+    std::memcpy(&kept, block - sizeof(uint64_t), sizeof(kept));
+    EXPECT_EQ(kept, count);
+    EXPECT_EQ(std::memcmp(block, "twenty-three characters", 24), 0);
+    free(block);
+    free(nullptr);
+    void *fresh = realloc(nullptr, 8);  // realloc of nothing allocates
+    ASSERT_NE(fresh, nullptr);
+    free(fresh);
+    EXPECT_EQ(alloc(SIZE_MAX), nullptr);
+    EXPECT_TRUE(engine.error_lines().empty());
+}
+
+TEST_F(InterfaceTest, IndexedAccessOfStringsAndDictionaries) {
+    const auto string_get = fetch<GDExtensionInterfaceVariantGetPtrIndexedGetter>(
+        "variant_get_ptr_indexed_getter")(GDEXTENSION_VARIANT_TYPE_STRING);
+    const auto string_set = fetch<GDExtensionInterfaceVariantGetPtrIndexedSetter>(
+        "variant_get_ptr_indexed_setter")(GDEXTENSION_VARIANT_TYPE_STRING);
+    ASSERT_NE(string_get, nullptr);
+    ASSERT_NE(string_set, nullptr);
+    values::String text = values::String::from_utf8("héllo");
+    values::String character;
+    string_get(&text, 1, &character);
+    EXPECT_EQ(character.utf8(), "é");
+    string_get(&text, -1, &character);
+    EXPECT_EQ(character.utf8(), "o");
+    const values::String capital = values::String::from_utf8("J");
+    string_set(&text, 0, &capital);
+    const values::String none;
+    string_set(&text, 1, &none);  // an empty String removes the character
+    EXPECT_EQ(text.utf8(), "Jllo");
+    EXPECT_TRUE(engine.error_lines().empty());
+    string_get(&text, 4, &character);
+    EXPECT_TRUE(has_error_containing(engine, "out of bounds"));
+
+    engine.clear_captured();
+    const auto dictionary_get = fetch<GDExtensionInterfaceVariantGetPtrIndexedGetter>(
+        "variant_get_ptr_indexed_getter")(GDEXTENSION_VARIANT_TYPE_DICTIONARY);
+    const auto dictionary_set = fetch<GDExtensionInterfaceVariantGetPtrIndexedSetter>(
+        "variant_get_ptr_indexed_setter")(GDEXTENSION_VARIANT_TYPE_DICTIONARY);
+    ASSERT_NE(dictionary_get, nullptr);
+    ASSERT_NE(dictionary_set, nullptr);
+    values::Dictionary dictionary;
+    const values::Variant value(values::String::from_utf8("seven"));
+    dictionary_set(&dictionary, 7, &value);  // the index is an int key
+    EXPECT_EQ(dictionary.get(values::Variant(7), values::Variant()).stringify().utf8(), "seven");
+    values::Variant got;
+    dictionary_get(&dictionary, 7, &got);
+    EXPECT_EQ(got.stringify().utf8(), "seven");
+    EXPECT_TRUE(engine.error_lines().empty());
+    dictionary_get(&dictionary, 8, &got);
+    EXPECT_TRUE(has_error_containing(engine, "no key 8"));
 }
 
 TEST_F(InterfaceTest, VariantBasics) {

@@ -48,11 +48,15 @@ bool reference(EngineObject *p_object) {
             return false;  // on its way out
         }
     } while (!p_object->refcount.compare_exchange_weak(count, count + 1));
-    ActiveScope scope(p_object->engine);
-    if (p_object->has_instance && p_object->reference != nullptr) {
-        p_object->reference(p_object->instance);
+    // As the engine does, the extension and the bindings hear only of the low counts (where a
+    // binding may hold the object weakly or strongly), not of every reference.
+    if (count + 1 <= 2) {
+        ActiveScope scope(p_object->engine);
+        if (p_object->has_instance && p_object->reference != nullptr) {
+            p_object->reference(p_object->instance);
+        }
+        tell_bindings(p_object, true);
     }
-    tell_bindings(p_object, true);
     return true;
 }
 
@@ -66,6 +70,9 @@ bool unreference(EngineObject *p_object) {
             return false;
         }
     } while (!p_object->refcount.compare_exchange_weak(count, count - 1));
+    if (count - 1 > 1) {
+        return false;
+    }
     ActiveScope scope(p_object->engine);
     if (p_object->has_instance && p_object->unreference != nullptr) {
         p_object->unreference(p_object->instance);
