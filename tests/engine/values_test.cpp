@@ -386,6 +386,21 @@ TEST(Containers, ArraysShareAndPackedArraysCopyOnWrite) {
     EXPECT_TRUE(strings.append_array(strings));
     EXPECT_EQ(pieces_of(strings), (std::vector<std::string>{"a", "a"}));
 
+    // Shrinking a shared block leaves the other holder whole.
+    PackedInt32Array three{1, 2, 3};
+    PackedInt32Array shrunk = three;
+    ASSERT_TRUE(shrunk.resize(1));
+    EXPECT_EQ(shrunk.size(), 1);
+    EXPECT_EQ(shrunk[0], 1);
+    EXPECT_EQ(three.size(), 3);
+    EXPECT_EQ(three[2], 3);
+    String word = u8("word");
+    String cut = word;
+    ASSERT_TRUE(cut.resize(3));  // two characters and the terminator the caller writes
+    cut.ptrw()[2] = U'\0';
+    EXPECT_EQ(cut.utf8(), "wo");
+    EXPECT_EQ(word.utf8(), "word");
+
     // A Variant holding a packed array copies on write too; one holding an Array shares.
     Variant held(packed);
     ASSERT_TRUE(held.get_ptr<PackedInt32Array>()->set(1, 7));
@@ -549,6 +564,7 @@ TEST(VariantConversion, FromAndToTypeConstructors) {
         {Variant(Array{1, 2}), GDEXTENSION_VARIANT_TYPE_PACKED_STRING_ARRAY, "[\"1\", \"2\"]"},
         {Variant(PackedInt64Array{4, 5}), GDEXTENSION_VARIANT_TYPE_ARRAY, "[4, 5]"},
         {Variant(u8("x")), GDEXTENSION_VARIANT_TYPE_ARRAY, "[]"},
+        {Variant(u8("1")), GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY, "[]"},
         {Variant(u8("x")), GDEXTENSION_VARIANT_TYPE_TRANSFORM3D,
          "[X: (1.0, 0.0, 0.0), Y: (0.0, 1.0, 0.0), Z: (0.0, 0.0, 1.0), O: (0.0, 0.0, 0.0)]"},
     };

@@ -71,8 +71,13 @@ class CowData {
         header_ = nullptr;
     }
 
-    // Makes the block this value's own with room for at least p_capacity elements.
+    // Makes the block this value's own with room for at least p_capacity elements (and never
+    // less than the elements it holds: a shrinking resize of a shared block copies them all
+    // before it drops the surplus).
     bool reserve_unique(int64_t p_capacity) noexcept {
+        if (header_ != nullptr && p_capacity < header_->size) {
+            p_capacity = header_->size;
+        }
         if (header_ != nullptr && header_->refs.load(std::memory_order_acquire) == 1 &&
             header_->capacity >= p_capacity) {
             return true;
