@@ -24,7 +24,7 @@ pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 # LeakSanitizer would read the thread-local blocks of a plug-in after it was unloaded; it skips them.
-export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-use_tls=0:print_suppressions=0}"
 
 for target in "${targets[@]}"; do
     binary="$build/fuzz/fuzz_$target"
