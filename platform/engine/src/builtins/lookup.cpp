@@ -182,11 +182,6 @@ GDExtensionPtrUtilityFunction get_ptr_utility_function(GDExtensionConstStringNam
     });
 }
 
-template <typename F>
-GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
-    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
-}
-
 }  // namespace
 }  // namespace builtins
 
@@ -197,11 +192,7 @@ GDExtensionInterfaceFunctionPtr lookup_builtins(const char *p_name) {
     if (p_name == nullptr) {
         return nullptr;
     }
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
-    const Entry entries[] = {
+    const NamedFunction entries[] = {
         {"variant_get_ptr_builtin_method",
          as_interface<GDExtensionInterfaceVariantGetPtrBuiltinMethod>(&get_ptr_builtin_method)},
         {"variant_get_ptr_constructor",
@@ -214,10 +205,8 @@ GDExtensionInterfaceFunctionPtr lookup_builtins(const char *p_name) {
         {"variant_get_ptr_utility_function",
          as_interface<GDExtensionInterfaceVariantGetPtrUtilityFunction>(&get_ptr_utility_function)},
     };
-    for (const Entry &entry : entries) {
-        if (std::strcmp(entry.name, p_name) == 0) {
-            return entry.function;
-        }
+    if (GDExtensionInterfaceFunctionPtr function = find_named(entries, p_name)) {
+        return function;
     }
     if (GDExtensionInterfaceFunctionPtr function = lookup_member_access(p_name)) {
         return function;

@@ -8,9 +8,9 @@
 #include "builtins/implementations.hpp"
 #include "builtins/plain_types.hpp"
 #include "host.hpp"
+#include "interface/groups.hpp"
 #include "values/variant.hpp"
 
-#include <cstring>
 #include <string>
 
 namespace orvane {
@@ -18,6 +18,9 @@ namespace engine {
 namespace builtins {
 namespace {
 
+using interface::as_interface;
+using interface::find_named;
+using interface::NamedFunction;
 namespace v = values;
 using v::Variant;
 
@@ -400,19 +403,10 @@ void get_constant_value(GDExtensionVariantType p_type, GDExtensionConstStringNam
     });
 }
 
-template <typename F>
-GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
-    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
-}
-
 }  // namespace
 
 GDExtensionInterfaceFunctionPtr lookup_member_access(const char *p_name) {
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
-    const Entry entries[] = {
+    const NamedFunction entries[] = {
         {"variant_get_ptr_getter",
          as_interface<GDExtensionInterfaceVariantGetPtrGetter>(&get_ptr_getter)},
         {"variant_get_ptr_setter",
@@ -430,12 +424,7 @@ GDExtensionInterfaceFunctionPtr lookup_member_access(const char *p_name) {
         {"variant_get_constant_value",
          as_interface<GDExtensionInterfaceVariantGetConstantValue>(&get_constant_value)},
     };
-    for (const Entry &entry : entries) {
-        if (std::strcmp(entry.name, p_name) == 0) {
-            return entry.function;
-        }
-    }
-    return nullptr;
+    return find_named(entries, p_name);
 }
 
 }  // namespace builtins

@@ -6,6 +6,7 @@
 #include "builtins/implementations.hpp"
 #include "builtins/plain_types.hpp"
 #include "host.hpp"
+#include "interface/groups.hpp"
 #include "values/variant.hpp"
 
 #include <cstring>
@@ -19,6 +20,9 @@ namespace engine {
 namespace builtins {
 namespace {
 
+using interface::as_interface;
+using interface::find_named;
+using interface::NamedFunction;
 using values::Variant;
 
 void set_error(GDExtensionCallError *r_error, GDExtensionCallErrorType p_type, int32_t p_argument,
@@ -201,21 +205,14 @@ void call_static(GDExtensionVariantType p_type, GDExtensionConstStringNamePtr p_
     });
 }
 
-template <typename F>
-GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
-    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
-}
-
 }  // namespace
 
 GDExtensionInterfaceFunctionPtr lookup_variant_calls(const char *p_name) {
-    if (std::strcmp(p_name, "variant_construct") == 0) {
-        return as_interface<GDExtensionInterfaceVariantConstruct>(&construct);
-    }
-    if (std::strcmp(p_name, "variant_call_static") == 0) {
-        return as_interface<GDExtensionInterfaceVariantCallStatic>(&call_static);
-    }
-    return nullptr;
+    const NamedFunction entries[] = {
+        {"variant_construct", as_interface<GDExtensionInterfaceVariantConstruct>(&construct)},
+        {"variant_call_static", as_interface<GDExtensionInterfaceVariantCallStatic>(&call_static)},
+    };
+    return find_named(entries, p_name);
 }
 
 }  // namespace builtins

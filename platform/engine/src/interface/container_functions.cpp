@@ -7,7 +7,6 @@
 
 #include <gdextension_interface.h>
 
-#include <cstring>
 #include <string>
 
 namespace orvane {
@@ -223,18 +222,9 @@ void dictionary_set_typed(GDExtensionTypePtr p_self, GDExtensionVariantType p_ke
     });
 }
 
-template <typename F>
-GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
-    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
-}
-
 }  // namespace
 
 GDExtensionInterfaceFunctionPtr lookup_container(const char *p_name) {
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
 #define ORVANE_ENTRY(m_name, m_type) {#m_name, as_interface<m_type>(&m_name)},
 #define ORVANE_PACKED_ENTRIES(m_name, m_type, m_ret, m_const_ret)                            \
     {#m_name "_operator_index",                                                              \
@@ -242,7 +232,7 @@ GDExtensionInterfaceFunctionPtr lookup_container(const char *p_name) {
         {#m_name "_operator_index_const",                                                    \
          as_interface<m_const_ret (*)(GDExtensionConstTypePtr, GDExtensionInt)>(             \
              &m_name##_operator_index_const)},
-    static const Entry kFunctions[] = {
+    static const NamedFunction kFunctions[] = {
         ORVANE_PACKED_ARRAYS(ORVANE_PACKED_ENTRIES)
             ORVANE_ENTRY(array_operator_index, GDExtensionInterfaceArrayOperatorIndex) ORVANE_ENTRY(
                 array_operator_index_const, GDExtensionInterfaceArrayOperatorIndexConst)
@@ -255,15 +245,7 @@ GDExtensionInterfaceFunctionPtr lookup_container(const char *p_name) {
                                          GDExtensionInterfaceDictionarySetTyped)};
 #undef ORVANE_PACKED_ENTRIES
 #undef ORVANE_ENTRY
-    if (p_name == nullptr) {
-        return nullptr;
-    }
-    for (const Entry &entry : kFunctions) {
-        if (std::strcmp(entry.name, p_name) == 0) {
-            return entry.function;
-        }
-    }
-    return nullptr;
+    return find_named(kFunctions, p_name);
 }
 
 }  // namespace interface

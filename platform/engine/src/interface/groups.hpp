@@ -6,9 +6,39 @@
 
 #include <gdextension_interface.h>
 
+#include <cstddef>
+#include <cstring>
+
 namespace orvane {
 namespace engine {
 namespace interface {
+
+// One row of a group's table: an interface function's name and the host's function for it.
+struct NamedFunction {
+    const char *name;
+    GDExtensionInterfaceFunctionPtr function;
+};
+
+// p_function as the table stores it; F is the interface typedef of the row's name, so a function
+// of another signature does not compile.
+template <typename F>
+GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
+    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
+}
+
+// The function of the row named p_name in p_table; nullptr for a null name or one not in it.
+template <std::size_t N>
+GDExtensionInterfaceFunctionPtr find_named(const NamedFunction (&p_table)[N], const char *p_name) {
+    if (p_name == nullptr) {
+        return nullptr;
+    }
+    for (const NamedFunction &row : p_table) {
+        if (std::strcmp(row.name, p_name) == 0) {
+            return row.function;
+        }
+    }
+    return nullptr;
+}
 
 // Values side (src/interface): variant_* (the Variant itself),
 // get_variant_from/to_type_constructor, variant_get_ptr_internal_getter.

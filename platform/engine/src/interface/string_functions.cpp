@@ -306,21 +306,12 @@ void string_name_new_with_utf8_chars_and_len(GDExtensionUninitializedStringNameP
     });
 }
 
-template <typename F>
-GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
-    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
-}
-
 }  // namespace
 
 GDExtensionInterfaceFunctionPtr lookup_string(const char *p_name) {
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
 #define ORVANE_ENTRY(m_name, m_type) \
     { #m_name, as_interface < m_type>(&m_name) }
-    static const Entry kFunctions[] = {
+    static const NamedFunction kFunctions[] = {
         ORVANE_ENTRY(string_new_with_latin1_chars, GDExtensionInterfaceStringNewWithLatin1Chars),
         ORVANE_ENTRY(string_new_with_utf8_chars, GDExtensionInterfaceStringNewWithUtf8Chars),
         ORVANE_ENTRY(string_new_with_utf16_chars, GDExtensionInterfaceStringNewWithUtf16Chars),
@@ -363,15 +354,7 @@ GDExtensionInterfaceFunctionPtr lookup_string(const char *p_name) {
                      GDExtensionInterfaceStringNameNewWithUtf8CharsAndLen),
     };
 #undef ORVANE_ENTRY
-    if (p_name == nullptr) {
-        return nullptr;
-    }
-    for (const Entry &entry : kFunctions) {
-        if (std::strcmp(entry.name, p_name) == 0) {
-            return entry.function;
-        }
-    }
-    return nullptr;
+    return find_named(kFunctions, p_name);
 }
 
 }  // namespace interface

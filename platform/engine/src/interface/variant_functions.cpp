@@ -9,7 +9,6 @@
 
 #include <gdextension_interface.h>
 
-#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -167,8 +166,9 @@ Access packed_set(PackedArray<T> &p_array, int64_t p_index, const Variant &p_val
     X(PackedByteArray)                                                                     \
     X(PackedInt32Array)                                                                    \
     X(PackedInt64Array)                                                                    \
-    X(PackedFloat32Array) X(PackedFloat64Array) X(PackedStringArray) X(PackedVector2Array) \
-        X(PackedVector3Array) X(PackedColorArray) X(PackedVector4Array)
+    X(PackedFloat32Array)                                                                  \
+    X(PackedFloat64Array) X(PackedStringArray) X(PackedVector2Array) X(PackedVector3Array) \
+        X(PackedColorArray) X(PackedVector4Array)
 
 template <typename V, typename Action>
 Access with_packed(V &p_variant, Action &&p_action) {
@@ -573,20 +573,11 @@ GDExtensionVariantGetInternalPtrFunc variant_get_ptr_internal_getter(
         "variant_get_ptr_internal_getter", p_type);
 }
 
-template <typename F>
-GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
-    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
-}
-
 }  // namespace
 
 GDExtensionInterfaceFunctionPtr lookup_variant(const char *p_name) {
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
 #define ORVANE_ENTRY(m_name, m_type) {#m_name, as_interface<m_type>(&m_name)},
-    static const Entry kFunctions[] = {
+    static const NamedFunction kFunctions[] = {
         ORVANE_ENTRY(variant_new_copy, GDExtensionInterfaceVariantNewCopy) ORVANE_ENTRY(
             variant_new_nil,
             GDExtensionInterfaceVariantNewNil) ORVANE_ENTRY(variant_destroy,
@@ -637,15 +628,7 @@ GDExtensionInterfaceFunctionPtr lookup_variant(const char *p_name) {
                                                                     variant_get_ptr_internal_getter,
                                                                     GDExtensionInterfaceGetVariantGetInternalPtrFunc)};
 #undef ORVANE_ENTRY
-    if (p_name == nullptr) {
-        return nullptr;
-    }
-    for (const Entry &entry : kFunctions) {
-        if (std::strcmp(entry.name, p_name) == 0) {
-            return entry.function;
-        }
-    }
-    return nullptr;
+    return find_named(kFunctions, p_name);
 }
 
 }  // namespace interface

@@ -320,12 +320,8 @@ void classdb_unregister_extension_class(GDExtensionClassLibraryPtr p_library,
 
 }  // namespace
 
-GDExtensionInterfaceFunctionPtr lookup_classdb_functions(const std::string &p_name) {
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
-    static const Entry kFunctions[] = {
+GDExtensionInterfaceFunctionPtr lookup_classdb_functions(const char *p_name) {
+    static const NamedFunction kFunctions[] = {
         {"classdb_register_extension_class4",
          as_interface<GDExtensionInterfaceClassdbRegisterExtensionClass4>(
              &classdb_register_extension_class4)},
@@ -357,12 +353,7 @@ GDExtensionInterfaceFunctionPtr lookup_classdb_functions(const std::string &p_na
          as_interface<GDExtensionInterfaceClassdbUnregisterExtensionClass>(
              &classdb_unregister_extension_class)},
     };
-    for (const Entry &entry : kFunctions) {
-        if (p_name == entry.name) {
-            return entry.function;
-        }
-    }
-    return nullptr;
+    return find_named(kFunctions, p_name);
 }
 
 }  // namespace objects

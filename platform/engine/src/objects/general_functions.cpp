@@ -183,12 +183,8 @@ uint64_t get_native_struct_size(GDExtensionConstStringNamePtr p_name) {
 
 }  // namespace
 
-GDExtensionInterfaceFunctionPtr lookup_general_functions(const std::string &p_name) {
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
-    static const Entry kFunctions[] = {
+GDExtensionInterfaceFunctionPtr lookup_general_functions(const char *p_name) {
+    static const NamedFunction kFunctions[] = {
         {"get_godot_version",
          as_interface<GDExtensionInterfaceGetGodotVersion>(&get_godot_version)},
         {"mem_alloc", as_interface<GDExtensionInterfaceMemAlloc>(&mem_alloc)},
@@ -217,12 +213,7 @@ GDExtensionInterfaceFunctionPtr lookup_general_functions(const std::string &p_na
         {"get_native_struct_size",
          as_interface<GDExtensionInterfaceGetNativeStructSize>(&get_native_struct_size)},
     };
-    for (const Entry &entry : kFunctions) {
-        if (p_name == entry.name) {
-            return entry.function;
-        }
-    }
-    return nullptr;
+    return find_named(kFunctions, p_name);
 }
 
 }  // namespace objects

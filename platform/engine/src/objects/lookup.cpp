@@ -8,14 +8,10 @@ namespace engine {
 namespace interface {
 
 GDExtensionInterfaceFunctionPtr lookup_objects(const char *p_name) {
-    if (p_name == nullptr) {
-        return nullptr;
-    }
-    const std::string name(p_name);
     for (auto lookup :
          {&objects::lookup_object_functions, &objects::lookup_classdb_functions,
           &objects::lookup_method_bind_functions, &objects::lookup_general_functions}) {
-        if (GDExtensionInterfaceFunctionPtr function = lookup(name)) {
+        if (GDExtensionInterfaceFunctionPtr function = lookup(p_name)) {
             return function;
         }
     }

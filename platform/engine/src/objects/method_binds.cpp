@@ -385,18 +385,16 @@ void object_method_bind_ptrcall(GDExtensionMethodBindPtr p_method_bind,
 
 }  // namespace
 
-GDExtensionInterfaceFunctionPtr lookup_method_bind_functions(const std::string &p_name) {
-    if (p_name == "classdb_get_method_bind") {
-        return as_interface<GDExtensionInterfaceClassdbGetMethodBind>(&classdb_get_method_bind);
-    }
-    if (p_name == "object_method_bind_call") {
-        return as_interface<GDExtensionInterfaceObjectMethodBindCall>(&object_method_bind_call);
-    }
-    if (p_name == "object_method_bind_ptrcall") {
-        return as_interface<GDExtensionInterfaceObjectMethodBindPtrcall>(
-            &object_method_bind_ptrcall);
-    }
-    return nullptr;
+GDExtensionInterfaceFunctionPtr lookup_method_bind_functions(const char *p_name) {
+    static const NamedFunction kFunctions[] = {
+        {"classdb_get_method_bind",
+         as_interface<GDExtensionInterfaceClassdbGetMethodBind>(&classdb_get_method_bind)},
+        {"object_method_bind_call",
+         as_interface<GDExtensionInterfaceObjectMethodBindCall>(&object_method_bind_call)},
+        {"object_method_bind_ptrcall",
+         as_interface<GDExtensionInterfaceObjectMethodBindPtrcall>(&object_method_bind_ptrcall)},
+    };
+    return find_named(kFunctions, p_name);
 }
 
 }  // namespace objects

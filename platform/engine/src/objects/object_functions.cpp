@@ -284,12 +284,8 @@ void ref_set_object(GDExtensionRefPtr p_ref, GDExtensionObjectPtr p_object) {
 
 }  // namespace
 
-GDExtensionInterfaceFunctionPtr lookup_object_functions(const std::string &p_name) {
-    struct Entry {
-        const char *name;
-        GDExtensionInterfaceFunctionPtr function;
-    };
-    static const Entry kFunctions[] = {
+GDExtensionInterfaceFunctionPtr lookup_object_functions(const char *p_name) {
+    static const NamedFunction kFunctions[] = {
         {"classdb_construct_object2",
          as_interface<GDExtensionInterfaceClassdbConstructObject2>(&classdb_construct_object2)},
         {"object_set_instance",
@@ -314,12 +310,7 @@ GDExtensionInterfaceFunctionPtr lookup_object_functions(const std::string &p_nam
         {"ref_get_object", as_interface<GDExtensionInterfaceRefGetObject>(&ref_get_object)},
         {"ref_set_object", as_interface<GDExtensionInterfaceRefSetObject>(&ref_set_object)},
     };
-    for (const Entry &entry : kFunctions) {
-        if (p_name == entry.name) {
-            return entry.function;
-        }
-    }
-    return nullptr;
+    return find_named(kFunctions, p_name);
 }
 
 }  // namespace objects

@@ -1,6 +1,7 @@
 // The object side's interface functions, by topic; lookup.cpp joins them into lookup_objects.
 #pragma once
 
+#include "../interface/groups.hpp"
 #include "state.hpp"
 
 #include <gdextension_interface.h>
@@ -11,16 +12,15 @@ namespace orvane {
 namespace engine {
 namespace objects {
 
-template <typename F>
-GDExtensionInterfaceFunctionPtr as_interface(F p_function) {
-    return reinterpret_cast<GDExtensionInterfaceFunctionPtr>(p_function);
-}
+using interface::as_interface;
+using interface::find_named;
+using interface::NamedFunction;
 
 // Each returns the function of that name of its topic, or nullptr.
-GDExtensionInterfaceFunctionPtr lookup_object_functions(const std::string &p_name);
-GDExtensionInterfaceFunctionPtr lookup_classdb_functions(const std::string &p_name);
-GDExtensionInterfaceFunctionPtr lookup_method_bind_functions(const std::string &p_name);
-GDExtensionInterfaceFunctionPtr lookup_general_functions(const std::string &p_name);
+GDExtensionInterfaceFunctionPtr lookup_object_functions(const char *p_name);
+GDExtensionInterfaceFunctionPtr lookup_classdb_functions(const char *p_name);
+GDExtensionInterfaceFunctionPtr lookup_method_bind_functions(const char *p_name);
+GDExtensionInterfaceFunctionPtr lookup_general_functions(const char *p_name);
 
 // An object of class p_name: a plain engine Object/RefCounted, or an extension class through
 // its create_instance_func. Reports and returns nullptr when that is not possible.
