@@ -3,6 +3,7 @@
 
 #include "host.hpp"
 #include "values/container_type.hpp"
+#include "values/shared_data.hpp"
 #include "values/variant.hpp"
 
 #include <algorithm>
@@ -20,22 +21,6 @@ struct Array::Data {
     bool read_only = false;
     ContainerType type;
 };
-
-namespace {
-
-void add_ref(Array::Data *p_data) noexcept {
-    if (p_data != nullptr) {
-        p_data->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-void release(Array::Data *p_data) noexcept {
-    if (p_data != nullptr && p_data->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete p_data;
-    }
-}
-
-}  // namespace
 
 Array::Array() : data_(new Data()) {}
 
@@ -100,27 +85,8 @@ Variant Array::get(int64_t p_index) const {
     return value == nullptr ? Variant() : *value;
 }
 
-namespace {
-
-// The checks every change makes: the array exists, is writable; the value fits its type.
-bool writable(Unaligned<Array::Data *> &r_data) {
-    if (r_data == nullptr) {
-        r_data = new (std::nothrow) Array::Data();
-        if (r_data == nullptr) {
-            return false;
-        }
-    }
-    if (r_data->read_only) {
-        report_error("Array is in read-only state.");
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool Array::set(int64_t p_index, const Variant &p_value) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     if (p_index < 0 || p_index >= size()) {
@@ -141,7 +107,7 @@ bool Array::push_back(const Variant &p_value) {
 }
 
 bool Array::insert(int64_t p_index, const Variant &p_value) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     if (p_index < 0 || p_index > size()) {
@@ -158,7 +124,7 @@ bool Array::insert(int64_t p_index, const Variant &p_value) {
 }
 
 bool Array::append_array(const Array &p_other) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     std::vector<Variant> values;
@@ -178,7 +144,7 @@ bool Array::append_array(const Array &p_other) {
 }
 
 bool Array::remove_at(int64_t p_index) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     if (p_index < 0 || p_index >= size()) {
@@ -198,7 +164,7 @@ bool Array::erase(const Variant &p_value) {
 }
 
 bool Array::resize(int64_t p_size) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     if (p_size < 0) {
@@ -217,7 +183,7 @@ bool Array::resize(int64_t p_size) {
 }
 
 bool Array::clear() {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     std::vector<Variant> removed;
@@ -226,7 +192,7 @@ bool Array::clear() {
 }
 
 bool Array::assign(const Array &p_other) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     std::vector<Variant> values;
@@ -266,7 +232,7 @@ Array Array::duplicate(bool p_deep) const {
 
 bool Array::set_typed(GDExtensionVariantType p_type, const StringName &p_class_name,
                       const Variant &p_script) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Array")) {
         return false;
     }
     if (!data_->items.empty()) {

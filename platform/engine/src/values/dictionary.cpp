@@ -3,6 +3,7 @@
 
 #include "host.hpp"
 #include "values/container_type.hpp"
+#include "values/shared_data.hpp"
 #include "values/variant.hpp"
 
 #include <atomic>
@@ -34,36 +35,6 @@ struct Dictionary::Data {
     ContainerType key_type;
     ContainerType value_type;
 };
-
-namespace {
-
-void add_ref(Dictionary::Data *p_data) noexcept {
-    if (p_data != nullptr) {
-        p_data->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-void release(Dictionary::Data *p_data) noexcept {
-    if (p_data != nullptr && p_data->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete p_data;
-    }
-}
-
-bool writable(Unaligned<Dictionary::Data *> &r_data) {
-    if (r_data == nullptr) {
-        r_data = new (std::nothrow) Dictionary::Data();
-        if (r_data == nullptr) {
-            return false;
-        }
-    }
-    if (r_data->read_only) {
-        report_error("Dictionary is in read-only state.");
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 Dictionary::Dictionary() : data_(new Data()) {}
 
@@ -128,7 +99,7 @@ Variant *Dictionary::get_or_add(const Variant &p_key) {
             return value;
         }
     }
-    if (!writable(data_)) {
+    if (!writable(data_, "Dictionary")) {
         return nullptr;
     }
     Variant key = p_key;
@@ -142,7 +113,7 @@ Variant *Dictionary::get_or_add(const Variant &p_key) {
 }
 
 bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Dictionary")) {
         return false;
     }
     Variant value = p_value;
@@ -158,7 +129,7 @@ bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
 }
 
 bool Dictionary::erase(const Variant &p_key) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Dictionary")) {
         return false;
     }
     const auto found = data_->index.find(p_key);
@@ -179,7 +150,7 @@ bool Dictionary::erase(const Variant &p_key) {
 }
 
 bool Dictionary::clear() {
-    if (!writable(data_)) {
+    if (!writable(data_, "Dictionary")) {
         return false;
     }
     std::vector<std::pair<Variant, Variant>> removed;
@@ -236,7 +207,7 @@ Dictionary Dictionary::duplicate(bool p_deep) const {
 bool Dictionary::set_typed(GDExtensionVariantType p_key_type, const StringName &p_key_class_name,
                            const Variant &p_key_script, GDExtensionVariantType p_value_type,
                            const StringName &p_value_class_name, const Variant &p_value_script) {
-    if (!writable(data_)) {
+    if (!writable(data_, "Dictionary")) {
         return false;
     }
     if (!data_->entries.empty()) {
