@@ -4,7 +4,7 @@
 # already present.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config binutils clang libclang-rt-14-dev
+packages=(build-essential cmake ninja-build pkg-config binutils clang clang-format libclang-rt-14-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev libinih-dev)
 missing=()
 for package in "${packages[@]}"; do

@@ -198,9 +198,9 @@ void OrvaneVirtualMachine::_bind_methods() {
     ClassDB::bind_method(D_METHOD("get_program_size"), &OrvaneVirtualMachine::get_program_size);
     ClassDB::bind_method(D_METHOD("run_step"), &OrvaneVirtualMachine::run_step);
     ClassDB::bind_method(D_METHOD("run_all"), &OrvaneVirtualMachine::run_all);
-    // godot-cpp fills its ProjectSettings pointer on first use, without a lock. Taking it once here,
-    // while the class registers on the loading thread, leaves run_all calls on several threads
-    // nothing but reads of it.
+    // godot-cpp fills its ProjectSettings pointer on first use, without a lock. Taking it once
+    // here, while the class registers on the loading thread, leaves run_all calls on several
+    // threads nothing but reads of it.
     (void)godot::ProjectSettings::get_singleton();
 }
 

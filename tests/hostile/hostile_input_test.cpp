@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+using orvane_test::Machine;
+using orvane_test::set_registers;
 using orvane_test::text;
 using orvane_test::utf8;
 using orvane_test::values;
-using orvane_test::Machine;
-using orvane_test::set_registers;
 
 namespace {
 

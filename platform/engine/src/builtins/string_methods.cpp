@@ -157,13 +157,35 @@ void on_name(const MethodCall &p_call) {
 }
 
 // The methods String and StringName share.
-#define ORVANE_TEXT_METHODS(X)                                                                 \
-    X(length)                                                                                  \
-    X(is_empty)                                                                                \
-    X(hash) X(substr) X(left) X(right) X(split) X(join) X(strip_edges) X(to_upper) X(to_lower) \
-        X(is_valid_int) X(to_int) X(to_float) X(begins_with) X(ends_with) X(trim_prefix)       \
-            X(trim_suffix) X(find) X(contains) X(replace) X(repeat) X(c_escape) X(casecmp_to)  \
-                X(nocasecmp_to) X(to_utf8_buffer)
+// clang-format off
+#define ORVANE_TEXT_METHODS(X) \
+    X(length) \
+    X(is_empty) \
+    X(hash) \
+    X(substr) \
+    X(left) \
+    X(right) \
+    X(split) \
+    X(join) \
+    X(strip_edges) \
+    X(to_upper) \
+    X(to_lower) \
+    X(is_valid_int) \
+    X(to_int) \
+    X(to_float) \
+    X(begins_with) \
+    X(ends_with) \
+    X(trim_prefix) \
+    X(trim_suffix) \
+    X(find) \
+    X(contains) \
+    X(replace) \
+    X(repeat) \
+    X(c_escape) \
+    X(casecmp_to) \
+    X(nocasecmp_to) \
+    X(to_utf8_buffer)
+// clang-format on
 
 #define ORVANE_STRING_ROW(NAME) {GDEXTENSION_VARIANT_TYPE_STRING, #NAME, &method_entry<&NAME>},
 #define ORVANE_NAME_ROW(NAME) \

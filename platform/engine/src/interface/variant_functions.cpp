@@ -162,13 +162,19 @@ Access packed_set(PackedArray<T> &p_array, int64_t p_index, const Variant &p_val
 }
 
 // Calls p_action with the packed array the Variant holds; invalid for another type.
-#define ORVANE_VARIANT_PACKED_TYPES(X)                                                     \
-    X(PackedByteArray)                                                                     \
-    X(PackedInt32Array)                                                                    \
-    X(PackedInt64Array)                                                                    \
-    X(PackedFloat32Array)                                                                  \
-    X(PackedFloat64Array) X(PackedStringArray) X(PackedVector2Array) X(PackedVector3Array) \
-        X(PackedColorArray) X(PackedVector4Array)
+// clang-format off
+#define ORVANE_VARIANT_PACKED_TYPES(X) \
+    X(PackedByteArray) \
+    X(PackedInt32Array) \
+    X(PackedInt64Array) \
+    X(PackedFloat32Array) \
+    X(PackedFloat64Array) \
+    X(PackedStringArray) \
+    X(PackedVector2Array) \
+    X(PackedVector3Array) \
+    X(PackedColorArray) \
+    X(PackedVector4Array)
+// clang-format on
 
 template <typename V, typename Action>
 Access with_packed(V &p_variant, Action &&p_action) {
