@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -429,8 +430,14 @@ bool String::append_utf32(const char32_t *p_text, int64_t p_length) noexcept {
     if (old_length > INT64_MAX - 1 - p_length) {
         return false;
     }
-    // p_text may point into this string: a shared block stays alive in `keep`.
-    const CowData<char32_t> keep = data_;
+    // p_text may point into this string: then its block stays alive in `keep` while the resize
+    // makes a new one. Otherwise the block is not shared here, so repeated appends grow it in
+    // place.
+    const char32_t *own = data_.ptr();
+    const std::less<const char32_t *> before;
+    const bool inside =
+        own != nullptr && !before(p_text, own) && before(p_text, own + data_.size());
+    const CowData<char32_t> keep = inside ? data_ : CowData<char32_t>();
     if (!data_.resize(old_length + p_length + 1)) {
         return false;
     }
