@@ -194,13 +194,16 @@ Value value_of_type(Type type, Input &input, const Objects &objects, int depth) 
         }
         case PACKED_STRING_ARRAY: {
             const uint8_t choice = input.next();
-            const std::size_t count = choice >= 0xF0 ? 100000 : choice % 4;
+            // Large: a few thousand entries. godot-cpp's builds turn such a list into one text when
+            // it stands where a text is expected, and every build and its shadow parse that text,
+            // so a hundred thousand entries would spend the fuzzer's time limit on one input.
+            const std::size_t count = choice >= 0xF0 ? 3000 : choice % 4;
             return Value::string_array(std::vector<std::string>(count, text_from(input)));
         }
         case ARRAY: {
             const uint8_t choice = input.next();
             if (choice >= 0xF0) {
-                return Value::array(std::vector<Value>(100000));
+                return Value::array(std::vector<Value>(3000));
             }
             std::vector<Value> items;
             for (int i = 0; i < choice % 6 && depth < 2; ++i) {
