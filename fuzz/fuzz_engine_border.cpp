@@ -239,6 +239,12 @@ Value bounded_size(const Value &size) {
         return Value(std::isfinite(value) ? std::fmod(std::trunc(value), MAX_REGISTERS + 1.0)
                                           : 0.0);
     }
+    if (size.type() == STRING) {
+        // godot-cpp's builds run set_registers with the number a text converts to; two characters
+        // keep that number small.
+        const std::u32string text = size.as_string32();
+        return text.size() <= 2 ? size : Value::string32(text.substr(0, 2));
+    }
     if (size.type() != INT) {
         return size;
     }
