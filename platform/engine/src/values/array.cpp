@@ -22,6 +22,25 @@ struct Array::Data {
     ContainerType type;
 };
 
+namespace {
+
+// The elements of p_source as a list of this type would hold them; false (after the type's error
+// line) when one of them does not fit.
+bool validated_copy(const ContainerType &p_type, const Array &p_source, const char *p_operation,
+                    std::vector<Variant> &r_values) {
+    r_values.reserve(static_cast<size_t>(p_source.size()));
+    for (int64_t i = 0; i < p_source.size(); ++i) {
+        Variant value = p_source[i];
+        if (!p_type.validate(value, p_operation)) {
+            return false;
+        }
+        r_values.push_back(std::move(value));
+    }
+    return true;
+}
+
+}  // namespace
+
 Array::Array() : data_(new Data()) {}
 
 Array::Array(const Array &p_other) noexcept : data_(p_other.data_) {
@@ -128,13 +147,8 @@ bool Array::append_array(const Array &p_other) {
         return false;
     }
     std::vector<Variant> values;
-    values.reserve(static_cast<size_t>(p_other.size()));
-    for (int64_t i = 0; i < p_other.size(); ++i) {
-        Variant value = p_other[i];
-        if (!data_->type.validate(value, "append_array")) {
-            return false;
-        }
-        values.push_back(std::move(value));
+    if (!validated_copy(data_->type, p_other, "append_array", values)) {
+        return false;
     }
     data_->items.reserve(data_->items.size() + values.size());
     for (Variant &value : values) {
@@ -196,13 +210,8 @@ bool Array::assign(const Array &p_other) {
         return false;
     }
     std::vector<Variant> values;
-    values.reserve(static_cast<size_t>(p_other.size()));
-    for (int64_t i = 0; i < p_other.size(); ++i) {
-        Variant value = p_other[i];
-        if (!data_->type.validate(value, "assign")) {
-            return false;
-        }
-        values.push_back(std::move(value));
+    if (!validated_copy(data_->type, p_other, "assign", values)) {
+        return false;
     }
     data_->items.swap(values);
     return true;
