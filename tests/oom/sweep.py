@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Runs a command once per allocation point with the failing allocator preloaded.
+
+The command is first run without failures to count its allocations and record its normal outcome
+(standard output, standard error, exit status). Then it is run once for every allocation point N,
+with the N-th allocation failing (or every allocation from the N-th on, with --following). Each run
+must end in one of two ways:
+
+- normal: exactly the normal outcome (the failure was absorbed, or retried, without a trace);
+- clean failure: exit status 2, standard output a prefix of the normal output, and standard error a
+  prefix of the normal standard error followed by exactly one line that starts with the given prefix
+  and says that memory ran out.
+
+Anything else (a signal, a hang, another status, a lost or changed line, a second message, a success
+with a different output) is a fault, and the sweep lists the first ones and fails.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(command, shim, fail_at, following, timeout, report_dir):
+    report = os.path.join(report_dir, f"report-{fail_at}")
+    env = dict(os.environ)
+    env["LD_PRELOAD"] = shim
+    env["ORVANE_FAIL_ALLOCATION"] = str(fail_at)
+    env["ORVANE_FAIL_FOLLOWING"] = "1" if following else "0"
+    env["ORVANE_ALLOCATION_REPORT"] = report
+    try:
+        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout)
+        outcome = (done.returncode, done.stdout, done.stderr)
+    except subprocess.TimeoutExpired as expired:
+        outcome = ("hang", expired.stdout or b"", expired.stderr or b"")
+    counted, failed = None, None
+    try:
+        with open(report, encoding="ascii") as text:
+            counted, failed = (int(field) for field in text.read().split())
+        os.unlink(report)
+    except (OSError, ValueError):
+        pass
+    return outcome, counted, failed
+
+
+def is_prefix_by_lines(part, whole):
+    return whole.startswith(part) and (part == b"" or part.endswith(b"\n"))
+
+
+def judge(outcome, normal, prefix):
+    """None when the outcome is normal or a clean failure, else what is wrong with it."""
+    status, out, err = outcome
+    if outcome == normal:
+        return None
+    if status == "hang":
+        return "hangs"
+    if isinstance(status, int) and status < 0:
+        return f"killed by signal {-status}"
+    if status != 2:
+        return f"exit status {status} with an output that differs from the normal one"
+    if not is_prefix_by_lines(out, normal[1]):
+        return "standard output is not a prefix of the normal output"
+    lines = err.splitlines(keepends=True)
+    if not lines:
+        return "exit status 2 without a message"
+    earlier, last = b"".join(lines[:-1]), lines[-1]
+    if not is_prefix_by_lines(earlier, normal[2]):
+        return "standard error holds lines the normal run does not print"
+    if not last.startswith(prefix.encode()) or b"memory" not in last:
+        return "the last line is not one message about memory"
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--shim", required=True, help="the failing allocator library")
+    parser.add_argument("--name", required=True, help="what the sweep is called in its report")
+    parser.add_argument("--prefix", required=True, help="how the one failure line starts")
+    parser.add_argument("--following", action="store_true",
+                        help="fail every allocation from the chosen one on")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--timeout", type=float, default=60.0, help="seconds for one run")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    arguments = parser.parse_args()
+    command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
+    if not command:
+        parser.error("no command to run")
+
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory() as report_dir:
+        normal, points, _ = run(command, arguments.shim, 0, False, arguments.timeout, report_dir)
+        if points is None or points == 0:
+            print(f"{arguments.name}: the failing allocator counted nothing (is it preloaded?)")
+            return 1
+        if normal[0] == "hang" or (isinstance(normal[0], int) and normal[0] < 0):
+            print(f"{arguments.name}: the command itself fails without any allocation failing")
+            return 1
+
+        faults, normal_runs, clean_runs = [], 0, 0
+        with concurrent.futures.ThreadPoolExecutor(max_workers=arguments.jobs) as pool:
+            runs = {pool.submit(run, command, arguments.shim, point, arguments.following,
+                                arguments.timeout, report_dir): point
+                    for point in range(1, points + 1)}
+            for finished in concurrent.futures.as_completed(runs):
+                point = runs[finished]
+                outcome, _, failed = finished.result()
+                fault = judge(outcome, normal, arguments.prefix)
+                if fault is None and outcome != normal and not failed:
+                    fault = "a different outcome although no allocation failed"
+                if fault is not None:
+                    faults.append((point, fault, outcome))
+                elif outcome == normal:
+                    normal_runs += 1
+                else:
+                    clean_runs += 1
+
+    mode = "from the chosen one on" if arguments.following else "one at a time"
+    print(f"{arguments.name}: {points} allocation points (failing {mode}): {normal_runs} normal, "
+          f"{clean_runs} clean failures, {len(faults)} faults; {time.monotonic() - started:.1f} s")
+    for point, fault, (status, out, err) in sorted(faults)[:20]:
+        print(f"  point {point}: {fault} (status {status})")
+        for line in (out + err).decode(errors="replace").splitlines()[-6:]:
+            print(f"    | {line}")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
