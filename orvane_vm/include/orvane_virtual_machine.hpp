@@ -5,6 +5,14 @@
 // a time or to its end. The machine never throws and never prints: every outcome is a returned text
 // (empty for success) or, for the parser, a list of error lines.
 //
+// Memory: a call whose outcome cannot be had in full never looks like a success. A parse that runs
+// out of memory leaves the program empty and returns one line starting "Error: Not enough memory";
+// a call whose message text cannot be made returns "Not enough memory for the message of this call"
+// instead (the state is what the call left, as with the message itself); run_all that cannot read
+// its step limit runs nothing and says "Not enough memory to read the step limit". Only
+// get_registers has no way to say it: without memory for the copy it returns an empty list, as for
+// a machine with no registers (the engine reports the refused memory itself).
+//
 // So that a player's program cannot hold the game up, the project setting
 // "orvane_vm/run_all/step_limit" (an integer, 0 by default) bounds run_all: with N > 0 a call runs
 // at most N steps and, when the program has not ended by then, returns "Step limit reached after N
@@ -35,6 +43,8 @@ public:
     using Program = core::Program;
     using RegisterFile = core::RegisterFile;
 
+    OrvaneVirtualMachine();
+
     // Script-visible operations.
     godot::PackedStringArray parse_source_code(godot::String source_code);
     godot::String set_registers(int32_t size, godot::PackedInt32Array preloaded_values);
@@ -45,7 +55,8 @@ public:
     godot::String run_all();
 
     // Line and token helpers of the parser. Out-parameters are written only on success, except that
-    // instruction_to_executable_step stores the instruction code first, whatever the outcome.
+    // instruction_to_executable_step stores the instruction code first, whatever the outcome. A
+    // token whose characters cannot be had for want of memory is not accepted.
     bool string_to_instruction(godot::String token, Instruction &instruction);
     bool instruction_to_executable_step(Instruction instruction, godot::PackedStringArray tokens,
                                         ExecutableStep &step);
@@ -63,8 +74,18 @@ protected:
     static void _bind_methods();
 
 private:
+    // The engine text of a machine message; the note below when the text cannot be made.
+    godot::String message(const core::MessageText &text);
+    // The note, and the note as the one line of a parse's list: made with the machine, since there
+    // may be no memory for a new text when they are needed (a copy of an engine text needs none).
+    godot::String memory_note();
+    godot::PackedStringArray memory_note_lines();
+
     Program program;
     RegisterFile registers;
+    godot::String out_of_memory_note;
+    godot::PackedStringArray out_of_memory_lines;
+    godot::String step_limit_setting;  // the setting's name, made once
 };
 
 }  // namespace OrvaneVM

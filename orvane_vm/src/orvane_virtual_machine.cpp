@@ -28,20 +28,31 @@ namespace {
 
 // ---- Texts across the border
 
-// The engine text of a machine message (ASCII).
-String engine_text(const core::MessageText &message) {
-    return message.empty() ? String()
-                           : String::utf8(message.data(), static_cast<int64_t>(message.size()));
+// The texts of the engine class itself (the core's own are in the core).
+constexpr std::string_view MESSAGE_MEMORY_NOTE = "Not enough memory for the message of this call";
+constexpr std::string_view STEP_LIMIT_MEMORY = "Not enough memory to read the step limit";
+
+// Makes `text` the engine text of UTF-8 `bytes` that hold at least one character; false, with
+// `text` untouched, when the engine could not make it (it reports that itself).
+bool make_engine_text(const char *bytes, std::size_t size, String &text) {
+    String made;
+    if (made.parse_utf8(bytes, static_cast<int64_t>(size)) != godot::OK || made.is_empty()) {
+        return false;
+    }
+    text = made;
+    return true;
 }
 
-// The engine text of a UTF-32 text, by way of its UTF-8 bytes. Empty when the memory for the bytes
+// The engine text of a UTF-32 text, by way of its UTF-8 bytes; false when the memory for either
 // cannot be had.
-String engine_text(std::u32string_view text) {
-    FlatArray<char> bytes;
-    if (text.empty() || !core::encode_utf8(text, bytes)) {
-        return String();
+bool make_engine_text(std::u32string_view characters, String &text) {
+    if (characters.empty()) {
+        text = String();
+        return true;
     }
-    return String::utf8(bytes.data(), static_cast<int64_t>(bytes.size()));
+    FlatArray<char> bytes;
+    return core::encode_utf8(characters, bytes) &&
+           make_engine_text(bytes.data(), bytes.size(), text);
 }
 
 // An engine text's characters, as the engine hands them out.
@@ -56,61 +67,144 @@ public:
                    ? std::u32string_view()
                    : std::u32string_view(data, static_cast<std::size_t>(length));
     }
+    // False when the copy came out short: the memory for it was refused.
+    bool complete(const String &text) const {
+        return static_cast<int64_t>(view().size()) == text.length();
+    }
 
 private:
     godot::Char32String characters;
 };
 
-// The engine's own upper case decides for characters beyond ASCII.
+// The engine's own upper case decides for characters beyond ASCII. Upper case never empties a
+// text, so an empty result for a non-empty one is a refusal of memory too.
 class EngineCaseMapping final : public core::CaseMapping {
 public:
     bool to_upper(std::u32string_view text, core::TextBuffer &upper) const override {
-        const Characters mapped(engine_text(text).to_upper());
         upper.clear();
-        return core::append_text(upper, mapped.view());
+        String engine;
+        if (!make_engine_text(text, engine)) {
+            return false;
+        }
+        const String mapped = engine.to_upper();
+        const Characters characters(mapped);
+        if (!characters.complete(mapped) || (mapped.is_empty() && !text.empty())) {
+            return false;
+        }
+        return core::append_text(upper, characters.view());
     }
 };
 
-// The parser's error lines, straight into the engine list that parse_source_code returns.
+// The parser's error lines, straight into the engine list that parse_source_code returns. A line
+// the engine cannot make or keep is lost, and the parser hears of it.
 class EngineErrorLines final : public core::ErrorLineSink {
 public:
-    void append(std::u32string_view line) override { lines.push_back(engine_text(line)); }
-    void clear() override { lines = PackedStringArray(); }
+    void append(std::u32string_view line) override {
+        String engine_line;
+        // push_back returns true when the engine could not append.
+        if (lost || !make_engine_text(line, engine_line) || lines.push_back(engine_line)) {
+            lost = true;
+        }
+    }
+    void clear() override {
+        lines = PackedStringArray();
+        lost = false;
+    }
+    bool lost_line() const override { return lost; }
 
     PackedStringArray lines;
+
+private:
+    bool lost = false;
 };
 
 // The project setting that bounds run_all: at most this many steps per call.
 constexpr const char *STEP_LIMIT_SETTING = "orvane_vm/run_all/step_limit";
 
+// The name of the setting as an engine text in `name`, made now unless it was made before; false
+// when it cannot be had.
+bool have_setting_name(String &name) {
+    const int64_t length = static_cast<int64_t>(std::strlen(STEP_LIMIT_SETTING));
+    if (name.length() != length) {
+        name = String(STEP_LIMIT_SETTING);
+    }
+    return name.length() == length;
+}
+
 // The step limit of one run_all call, read from the project settings every call so that a change
 // is seen by the next one; 0 for no limit. Only an integer sets a limit, and only a positive one:
 // 0 (the default) and negative values mean no limit, and so does a value of any other type (a
 // float, a bool, a text) rather than a guess at what it was meant to say. Without the engine's
-// settings there is no limit either.
-uint64_t run_all_step_limit() {
+// settings there is no limit either. False when the setting cannot be read for want of memory:
+// no run then, since it could be one without its limit.
+bool read_step_limit(String &name, uint64_t &limit) {
+    limit = 0;
     godot::ProjectSettings *settings = godot::ProjectSettings::get_singleton();
     if (settings == nullptr) {
-        return 0;
+        return true;
     }
-    const godot::Variant limit = settings->get_setting(STEP_LIMIT_SETTING, 0);
-    if (limit.get_type() != godot::Variant::INT) {
-        return 0;
+    if (!have_setting_name(name)) {
+        return false;
     }
-    const int64_t steps = limit;
-    return steps > 0 ? static_cast<uint64_t>(steps) : 0;
+    const godot::Variant value = settings->get_setting(name, 0);
+    if (value.get_type() != godot::Variant::INT) {
+        return true;
+    }
+    const int64_t steps = value;
+    limit = steps > 0 ? static_cast<uint64_t>(steps) : 0;
+    return true;
 }
 
 }  // namespace
 
+OrvaneVirtualMachine::OrvaneVirtualMachine() {
+    // Whatever cannot be had now is tried again when it is needed.
+    (void)memory_note_lines();
+    (void)have_setting_name(step_limit_setting);
+}
+
+String OrvaneVirtualMachine::memory_note() {
+    if (out_of_memory_note.is_empty()) {
+        make_engine_text(MESSAGE_MEMORY_NOTE.data(), MESSAGE_MEMORY_NOTE.size(),
+                         out_of_memory_note);
+    }
+    return out_of_memory_note;
+}
+
+PackedStringArray OrvaneVirtualMachine::memory_note_lines() {
+    if (out_of_memory_lines.is_empty()) {
+        const String note = memory_note();
+        PackedStringArray lines;
+        if (!note.is_empty() && !lines.push_back(note)) {
+            out_of_memory_lines = lines;
+        }
+    }
+    return out_of_memory_lines;
+}
+
+String OrvaneVirtualMachine::message(const core::MessageText &text) {
+    String engine;
+    if (text.empty() || make_engine_text(text.data(), text.size(), engine)) {
+        return engine;
+    }
+    return memory_note();
+}
+
 // ---- Parser
 
 PackedStringArray OrvaneVirtualMachine::parse_source_code(String source_code) {
-    const Characters source(source_code);
     EngineErrorLines errors;
-    const EngineCaseMapping case_mapping;
-    core::parse_source_code(source.view(), program, errors, case_mapping);
-    return errors.lines;
+    const Characters source(source_code);
+    if (!source.complete(source_code)) {
+        core::refuse_parse(program, errors,
+                           core::source_memory_message(static_cast<std::size_t>(
+                               source_code.length() < 0 ? 0 : source_code.length())));
+    } else {
+        const EngineCaseMapping case_mapping;
+        core::parse_source_code(source.view(), program, errors, case_mapping);
+    }
+    // Not even the one line saying so could be kept: the note made with the machine says it.
+    return errors.lost_line() ? memory_note_lines() : errors.lines;
 }
 
 bool OrvaneVirtualMachine::string_to_instruction(String token, Instruction &instruction) {
@@ -147,14 +241,15 @@ bool OrvaneVirtualMachine::validate_and_parse_literal(const String &token, int32
 
 String OrvaneVirtualMachine::set_registers(int32_t size, PackedInt32Array preloaded_values) {
     const int64_t count = preloaded_values.size();
-    return engine_text(registers.set(size, count > 0 ? preloaded_values.ptr() : nullptr,
-                                     count > 0 ? static_cast<std::size_t>(count) : 0));
+    return message(registers.set(size, count > 0 ? preloaded_values.ptr() : nullptr,
+                                 count > 0 ? static_cast<std::size_t>(count) : 0));
 }
 
 PackedInt32Array OrvaneVirtualMachine::get_registers() {
     PackedInt32Array copy;
     const int64_t count = static_cast<int64_t>(registers.size());
-    // A copy that cannot be had comes back empty rather than written through a null pointer.
+    // A copy that cannot be had comes back empty rather than short or written through a null
+    // pointer; the engine reports the refused memory.
     if (count > 0 && copy.resize(count) == godot::OK && copy.size() == count) {
         std::memcpy(copy.ptrw(), registers.data(), registers.size() * sizeof(int32_t));
     }
@@ -172,15 +267,19 @@ int32_t OrvaneVirtualMachine::get_program_size() {
 // ---- Executor
 
 String OrvaneVirtualMachine::run_executable_step(ExecutableStep step) {
-    return engine_text(core::run_executable_step(step, registers));
+    return message(core::run_executable_step(step, registers));
 }
 
 String OrvaneVirtualMachine::run_step() {
-    return engine_text(core::run_step(program, registers));
+    return message(core::run_step(program, registers));
 }
 
 String OrvaneVirtualMachine::run_all() {
-    return engine_text(core::run_all_within(program, registers, run_all_step_limit()));
+    uint64_t limit = 0;
+    if (!read_step_limit(step_limit_setting, limit)) {
+        return message(core::MessageText(STEP_LIMIT_MEMORY));
+    }
+    return message(core::run_all_within(program, registers, limit));
 }
 
 // ---- Script interface

@@ -456,6 +456,88 @@ TEST(Parser, MemoryForUpperCaseThatCannotBeHadEndsTheParse) {
     }
 }
 
+// A list that cannot keep its `refused`-th line (counted over every append), nor, when
+// `refuses_after` is set, any line after it: as an engine list whose memory ran out.
+class RefusingLineList final : public OrvaneVM::core::ErrorLineSink {
+public:
+    RefusingLineList(std::size_t refused, bool refuses_after)
+        : refused_(refused), refuses_after_(refuses_after) {}
+    void append(std::u32string_view line) override {
+        ++appends_;
+        if (appends_ == refused_ || (refuses_after_ && appends_ > refused_)) {
+            lost_ = true;
+        } else if (!lost_) {
+            lines.push_back(utf8(line));
+        }
+    }
+    void clear() override {
+        lines.clear();
+        lost_ = false;
+    }
+    bool lost_line() const override { return lost_; }
+    Lines lines;
+
+private:
+    std::size_t refused_;
+    bool refuses_after_;
+    std::size_t appends_ = 0;
+    bool lost_ = false;
+};
+
+TEST(Parser, ErrorLineThatCannotBeKeptEndsTheParse) {
+    // Three rejected lines among five: whichever of them cannot be kept, the list never comes back
+    // short as if complete. It holds only the memory line, or nothing (and says so) when that
+    // cannot be kept either; the program is empty and the registers stay.
+    const std::string source = "HALT\nSKIP\nSET x /1\n\xC3\xA9T\nSKIP";
+    const Lines memory_line = {"Error: Not enough memory for a program of 5 lines"};
+    struct Case {
+        std::size_t refused;
+        bool refuses_after;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {1, false, memory_line}, {2, false, memory_line}, {3, false, memory_line},
+        {1, true, {}},           {3, true, {}},
+    };
+    for (const Case &c : cases) {
+        Machine vm;
+        ASSERT_EQ(set_registers(vm, 2, {1, 2}), "");
+        ASSERT_TRUE(parse(vm, text("SKIP")).empty());
+        RefusingLineList errors(c.refused, c.refuses_after);
+        const TestCaseMapping mapping;
+        EXPECT_FALSE(vm.parse_source_code(text(source), errors, mapping)) << c.refused;
+        EXPECT_EQ(errors.lines, c.expected) << c.refused << " " << c.refuses_after;
+        EXPECT_EQ(errors.lost_line(), c.refuses_after) << c.refused;
+        EXPECT_EQ(vm.get_program_size(), 0) << c.refused;
+        EXPECT_EQ(values(vm.get_registers()), (Registers{1, 2})) << c.refused;
+    }
+    // A list that keeps every line gets all three.
+    RefusingLineList errors(4, false);
+    Machine vm;
+    EXPECT_TRUE(vm.parse_source_code(text(source), errors, TestCaseMapping()));
+    EXPECT_EQ(errors.lines.size(), 3u);
+    EXPECT_EQ(vm.get_program_size(), 2);
+}
+
+TEST(Parser, RefusedParseLeavesOnlyItsLine) {
+    LineList errors;
+    errors.lines = {"an old line"};
+    OrvaneVM::core::Program program;
+    ASSERT_TRUE(program.clear_with_room(3));
+    program.push_back(OrvaneVM::ExecutableStep{});
+    EXPECT_TRUE(
+        OrvaneVM::core::refuse_parse(program, errors, OrvaneVM::core::source_memory_message(12)));
+    EXPECT_EQ(errors.lines,
+              Lines{"Error: Not enough memory to read a source code of 12 characters"});
+    EXPECT_EQ(program.size(), 0u);
+
+    RefusingLineList refusing(1, false);
+    EXPECT_FALSE(
+        OrvaneVM::core::refuse_parse(program, refusing, OrvaneVM::core::program_memory_message(1)));
+    EXPECT_TRUE(refusing.lines.empty());
+    EXPECT_TRUE(refusing.lost_line());
+}
+
 TEST(Parser, AsciiCaseMappingLeavesOtherLettersAlone) {
     Machine vm;
     const OrvaneVM::core::AsciiCaseMapping ascii;

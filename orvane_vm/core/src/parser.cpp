@@ -431,20 +431,13 @@ bool Parse::report(LineKind kind, int64_t number, const char32_t *begin, const c
         return false;
     }
     errors.append(view_of(error_line));
-    return true;
+    return !errors.lost_line();
 }
 
 bool Parse::out_of_memory(std::size_t line_count) {
     // Too little memory to assemble the text: the program is left empty and the caller is told
     // why, in the only error line.
-    program.clear_with_room(0);
-    errors.clear();
-    const MessageText message = program_memory_message(line_count);
-    std::array<char32_t, MessageText::CAPACITY> line{};
-    for (std::size_t i = 0; i < message.size(); ++i) {
-        line[i] = static_cast<char32_t>(static_cast<unsigned char>(message.data()[i]));
-    }
-    errors.append(std::u32string_view(line.data(), message.size()));
+    refuse_parse(program, errors, program_memory_message(line_count));
     return false;
 }
 
@@ -460,6 +453,23 @@ MessageText program_memory_message(std::size_t line_count) {
     MessageText message("Error: Not enough memory for a program of ");
     message.append_number(static_cast<int64_t>(line_count)).append(" lines");
     return message;
+}
+
+MessageText source_memory_message(std::size_t character_count) {
+    MessageText message("Error: Not enough memory to read a source code of ");
+    message.append_number(static_cast<int64_t>(character_count)).append(" characters");
+    return message;
+}
+
+bool refuse_parse(Program &program, ErrorLineSink &errors, const MessageText &message) {
+    program.clear_with_room(0);  // giving all room back cannot fail
+    errors.clear();
+    std::array<char32_t, MessageText::CAPACITY> line{};
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        line[i] = static_cast<char32_t>(static_cast<unsigned char>(message.data()[i]));
+    }
+    errors.append(std::u32string_view(line.data(), message.size()));
+    return !errors.lost_line();
 }
 
 bool string_to_instruction(std::u32string_view token, Instruction &instruction) {

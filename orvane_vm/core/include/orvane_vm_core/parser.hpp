@@ -16,14 +16,23 @@ namespace OrvaneVM::core {
 // Assembles `source` into `program`, which it replaces: one step per empty or accepted line, in
 // line order, and one error line per rejected line, appended to `errors`. Lines end at line feeds;
 // the source is read as upper-cased, ASCII letters by the parser, lines holding characters beyond
-// ASCII by `case_mapping`. When the memory for the program (or for upper-casing or quoting a line)
-// cannot be had, `errors` holds the one line of program_memory_message, the program is left empty
-// and false is returned. The registers are no business of the parser.
+// ASCII by `case_mapping`. When the memory for the program (or for upper-casing or quoting a line,
+// or for keeping an error line in `errors`) cannot be had, the program is left empty, `errors`
+// holds the one line of program_memory_message (or nothing, with lost_line() true, when it could
+// not keep even that) and false is returned. The registers are no business of the parser.
 bool parse_source_code(std::u32string_view source, Program &program, ErrorLineSink &errors,
                        const CaseMapping &case_mapping);
 
 // "Error: Not enough memory for a program of N lines".
 MessageText program_memory_message(std::size_t line_count);
+
+// "Error: Not enough memory to read a source code of N characters": for a caller that could not
+// get the characters of the text to parse at all.
+MessageText source_memory_message(std::size_t character_count);
+
+// What a parse that ran out of memory leaves: an empty `program` and, in `errors`, only `message`.
+// False when `errors` could not keep that line either (it is then empty, with lost_line() true).
+bool refuse_parse(Program &program, ErrorLineSink &errors, const MessageText &message);
 
 // The line and token helpers. Out-parameters are written only on success, except that
 // instruction_to_executable_step stores the instruction code first, whatever the outcome; it never

@@ -15,8 +15,12 @@ using TextBuffer = FlatArray<char32_t>;
 class ErrorLineSink {
 public:
     virtual void append(std::u32string_view line) = 0;
-    // Drops every line appended so far.
+    // Drops every line appended so far (and forgets a lost one).
     virtual void clear() = 0;
+    // True once a line could not be kept since the last clear(), for want of memory: the list is
+    // then not complete. The parser asks after every line; a sink that always keeps its lines
+    // leaves this as it is.
+    virtual bool lost_line() const { return false; }
     virtual ~ErrorLineSink() = default;
 };
 
