@@ -27,6 +27,8 @@ FakeObject::~FakeObject() {
     live.erase(this);
 }
 
+std::atomic<uint64_t> out_of_memory_notes{0};
+
 std::vector<std::string> take_errors() {
     std::lock_guard<std::mutex> lock(mutex);
     std::vector<std::string> result;
@@ -42,6 +44,10 @@ namespace engine {
 void report_error(const std::string &p_description) noexcept {
     std::lock_guard<std::mutex> lock(values_test::mutex);
     values_test::errors.push_back(p_description);
+}
+
+void note_out_of_memory() noexcept {
+    values_test::out_of_memory_notes.fetch_add(1);
 }
 
 namespace objects {

@@ -26,4 +26,7 @@ struct FakeObject {
 // The error lines reported since the last call.
 std::vector<std::string> take_errors();
 
+// How often the values marked the engine as out of memory (note_out_of_memory).
+extern std::atomic<uint64_t> out_of_memory_notes;
+
 }  // namespace values_test

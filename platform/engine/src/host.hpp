@@ -32,8 +32,13 @@ void report_unsupported(const char *p_what) noexcept;
 bool is_withheld(const char *p_name) noexcept;
 
 // Reports the exception being handled (call only inside a catch block), naming p_what (may be
-// nullptr) as the place where it happened.
+// nullptr) as the place where it happened: "<p_what>: <what()>." or, for std::bad_alloc,
+// "<p_what>: out of memory." (which also marks the engine in charge, see note_out_of_memory).
 void report_current_exception(const char *p_what) noexcept;
+
+// Marks the engine in charge as having run out of memory (Engine::ran_out_of_memory); with no
+// Engine alive it does nothing. Every place in the host where an allocation is refused calls it.
+void note_out_of_memory() noexcept;
 
 // Runs p_body and returns its result. Any exception (std::bad_alloc included) is caught and
 // reported, and the neutral value of the result type is returned instead (nothing for void, a
@@ -54,6 +59,20 @@ auto guarded(const char *p_what, F &&p_body) noexcept -> decltype(p_body()) {
 template <typename F>
 auto guarded(F &&p_body) noexcept -> decltype(p_body()) {
     return guarded(nullptr, static_cast<F &&>(p_body));
+}
+
+// Runs a callback of an extension (p_body calls it). Nothing may cross the interface by
+// exception; should one come out of the extension anyway, it is caught and reported as coming
+// from p_what, and false is returned. True when the callback returned normally.
+template <typename F>
+bool call_extension(const char *p_what, F &&p_body) noexcept {
+    try {
+        p_body();
+        return true;
+    } catch (...) {
+        report_current_exception(p_what);
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -14,7 +14,15 @@
 // Variant.
 //
 // Nothing here throws or aborts on bad input: every failure is a message (a returned error text, or
-// a line in error_lines() when an extension misuses the interface).
+// a line in error_lines() when an extension misuses the interface). Running out of memory is no
+// exception either: loading, calls and unloading end with an error ("... out of memory") and
+// ran_out_of_memory() turns true; unload() and the destructor never throw.
+//
+// Memory handed to extensions (mem_alloc, mem_realloc) comes from malloc. When malloc refuses,
+// a block is served from an emergency reserve instead (kept once per process, set aside by the
+// first Engine, shared by all and never refilled; see emergency_reserve_bytes) and the engine in
+// charge is marked as out of memory, because extensions built with godot-cpp construct into
+// what mem_alloc returns without looking. Beyond the reserve, mem_alloc answers nullptr.
 //
 // Threads: an Engine and everything it hands out is used from one thread at a time; several
 // Engines may live at once, on different threads (what they share is locked). Interface
@@ -273,6 +281,9 @@ struct LoadResult {
 
 class Engine {
 public:
+    // The size of the process's emergency reserve for mem_alloc / mem_realloc (4 MiB).
+    static constexpr size_t emergency_reserve_bytes = size_t(4) << 20;
+
     explicit Engine(EngineOptions p_options = EngineOptions());
     // Unloads every extension still loaded, last loaded first.
     ~Engine();
@@ -286,7 +297,9 @@ public:
     // options().target), finds the entry symbol and calls it. No level is brought up yet. On
     // failure nothing stays loaded and the error says what went wrong (missing or malformed
     // file, no entry_symbol, no matching [libraries] entry, library missing or not loadable,
-    // symbol missing, entry returning 0).
+    // symbol missing, entry returning 0, the library loaded already by this or another live
+    // Engine of the process, a file larger than 1 MiB). A load during which memory ran out
+    // fails with "Cannot load '<path>': out of memory." and leaves nothing loaded.
     LoadResult open(const std::string &p_gdextension_path);
     // open(), then brings levels 0 to 2 up (3 as well when acting as the editor).
     LoadResult load(const std::string &p_gdextension_path);
@@ -297,8 +310,9 @@ public:
     LoadResult open_in_process(const std::string &p_name,
                                GDExtensionInitializationFunction p_entry);
     // Takes the extension's levels down in reverse, frees what is left of its objects, drops
-    // classes it failed to unregister (with an error line), then closes the library.
-    void unload(Extension *p_extension);
+    // classes it failed to unregister (with an error line), then closes the library. Never
+    // throws, whatever memory is left.
+    void unload(Extension *p_extension) noexcept;
     // The loaded extensions, in load order.
     std::vector<Extension *> extensions() const;
 
@@ -313,12 +327,15 @@ public:
 
     // Creates an instance of a registered extension class (through its create_instance_func)
     // or a plain engine "Object" / "RefCounted". Returns a null Instance and sets *r_error
-    // (when given) if the class is unknown, abstract or virtual, or creation failed.
+    // (when given) if the class is unknown, abstract or virtual, or creation failed (also when
+    // memory ran out meanwhile: "... out of memory.").
     Instance create(const std::string &p_class, std::string *r_error = nullptr);
 
     // Dynamic call through the method's call_func, with Variant arguments. Unknown methods and
     // null or freed instances are refused here; everything else is left to the extension, whose
-    // call error is returned with a readable message.
+    // call error is returned with a readable message. When the host itself has no memory for
+    // the call, it is refused with INVALID_METHOD and a message ending "out of memory."
+    // (ran_out_of_memory() tells either way).
     CallResult call(const Instance &p_instance, const std::string &p_method,
                     const std::vector<Value> &p_args = {});
 
@@ -375,6 +392,14 @@ public:
     Value project_setting(const std::string &p_name) const;
     bool has_project_setting(const std::string &p_name) const;
 
+    // True once this engine ran out of memory: an allocation of the host failed while this
+    // engine was in charge (a value function, the class database, a captured line that could
+    // not be stored, mem_alloc serving from the emergency reserve or refusing, a load), or a
+    // callback of an extension ended by std::bad_alloc. Sticky: nothing clears it. An embedding
+    // program should check it after loading and after each call, and end promptly when it is
+    // set: what was computed since may be incomplete (an element not added, a line not stored).
+    bool ran_out_of_memory() const noexcept;
+
     // Captured output.
     const std::vector<std::string> &printed_lines() const;
     const std::vector<std::string> &error_lines() const;  // "ERROR: <description>"
@@ -403,6 +428,11 @@ private:
 
     LoadResult start(std::unique_ptr<Extension::Impl> p_impl,
                      GDExtensionInitializationFunction p_entry);
+    Instance create_instance(const std::string &p_class, std::string *r_error);
+    CallResult call_method(const Instance &p_instance, const std::string &p_method,
+                           const std::vector<Value> &p_args);
+    CallResult ptrcall_method(const Instance &p_instance, const std::string &p_method,
+                              const std::vector<Value> &p_args);
     LoadResult bring_up(LoadResult p_result);
 
     std::unique_ptr<Impl> impl_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace orvane {
 namespace engine {
@@ -208,8 +209,43 @@ private:
 
 }  // namespace
 
+namespace {
+
+CallResult out_of_memory_call(Engine::Impl &p_engine, const Instance &p_instance,
+                              const std::string &p_method) noexcept {
+    p_engine.out_of_memory.store(true);
+    CallResult result;
+    result.error = GDExtensionCallError{GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0};
+    try {
+        result.message = "Cannot call '" + p_method + "' in base '" + p_instance.get_class() +
+                         "': out of memory.";
+    } catch (...) {
+    }
+    return result;
+}
+
+}  // namespace
+
 CallResult Engine::call(const Instance &p_instance, const std::string &p_method,
                         const std::vector<Value> &p_args) {
+    try {
+        return call_method(p_instance, p_method, p_args);
+    } catch (...) {
+        return out_of_memory_call(*impl_, p_instance, p_method);
+    }
+}
+
+CallResult Engine::ptrcall(const Instance &p_instance, const std::string &p_method,
+                           const std::vector<Value> &p_args) {
+    try {
+        return ptrcall_method(p_instance, p_method, p_args);
+    } catch (...) {
+        return out_of_memory_call(*impl_, p_instance, p_method);
+    }
+}
+
+CallResult Engine::call_method(const Instance &p_instance, const std::string &p_method,
+                               const std::vector<Value> &p_args) {
     const CallTarget target = find_target(*impl_, p_instance, p_method);
     if (target.object == nullptr) {
         return refuse(GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL, 0, 0, target, p_method, p_args);
@@ -239,18 +275,22 @@ CallResult Engine::call(const Instance &p_instance, const std::string &p_method,
     CallResult result;
     {
         ActiveScope scope(impl_.get());
-        method.call_func(method.method_userdata, target.object->instance,
-                         pointers.empty() ? nullptr : pointers.data(),
-                         static_cast<GDExtensionInt>(pointers.size()), result.value.variant_ptr(),
-                         &result.error);
+        if (!call_extension("call_func", [&] {
+                method.call_func(method.method_userdata, target.object->instance,
+                                 pointers.empty() ? nullptr : pointers.data(),
+                                 static_cast<GDExtensionInt>(pointers.size()),
+                                 result.value.variant_ptr(), &result.error);
+            })) {
+            throw std::bad_alloc();  // reported already; the call has no trustworthy result
+        }
     }
     result.message = describe_call_error(result.error, target.class_name, p_method, target.method,
                                          types_of(p_args));
     return result;
 }
 
-CallResult Engine::ptrcall(const Instance &p_instance, const std::string &p_method,
-                           const std::vector<Value> &p_args) {
+CallResult Engine::ptrcall_method(const Instance &p_instance, const std::string &p_method,
+                                  const std::vector<Value> &p_args) {
     const CallTarget target = find_target(*impl_, p_instance, p_method);
     if (target.object == nullptr) {
         return refuse(GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL, 0, 0, target, p_method, p_args);
@@ -295,9 +335,13 @@ CallResult Engine::ptrcall(const Instance &p_instance, const std::string &p_meth
     }
     {
         ActiveScope scope(impl_.get());
-        method.ptrcall_func(method.method_userdata, target.object->instance,
-                            pointers.empty() ? nullptr : pointers.data(),
-                            method.has_return ? ret.pointer() : nullptr);
+        if (!call_extension("ptrcall_func", [&] {
+                method.ptrcall_func(method.method_userdata, target.object->instance,
+                                    pointers.empty() ? nullptr : pointers.data(),
+                                    method.has_return ? ret.pointer() : nullptr);
+            })) {
+            throw std::bad_alloc();  // reported already; the call has no trustworthy result
+        }
     }
     if (method.has_return && return_type != GDEXTENSION_VARIANT_TYPE_NIL) {
         result.value = ret.value();

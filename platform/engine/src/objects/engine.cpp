@@ -112,73 +112,99 @@ bool Engine::Impl::is_parent_class(const std::string &p_class,
     return false;
 }
 
-void Engine::Impl::release_objects_of(Extension::Impl *p_owner) {
-    std::vector<EngineObject *> affected;
-    for (EngineObject *object : objects::objects_of(this)) {
-        if (object == project_settings) {
-            // A singleton stays; only the library's binding on it goes, while its code is loaded.
-            std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
-            for (auto it = object->bindings.begin(); it != object->bindings.end(); ++it) {
-                if (it->token == p_owner) {
-                    const EngineObject::Binding binding = *it;
-                    object->bindings.erase(it);
+void Engine::Impl::release_objects_of(Extension::Impl *p_owner) noexcept {
+    if (EngineObject *object = project_settings) {
+        // A singleton stays; only the library's binding on it goes, while its code is loaded.
+        std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
+        for (auto it = object->bindings.begin(); it != object->bindings.end(); ++it) {
+            if (it->token == p_owner) {
+                const EngineObject::Binding binding = *it;
+                object->bindings.erase(it);
+                try {
                     error("'" + p_owner->library_path + "' left its binding on the " +
                           object->class_name + " singleton at unload; freeing it.");
-                    if (binding.callbacks.free_callback != nullptr) {
-                        ActiveScope scope(this);
-                        binding.callbacks.free_callback(binding.token, object, binding.binding);
-                    }
-                    break;
+                } catch (...) {
+                    out_of_memory.store(true);
                 }
+                if (binding.callbacks.free_callback != nullptr) {
+                    ActiveScope scope(this);
+                    call_extension("an instance binding's free_callback", [&] {
+                        binding.callbacks.free_callback(binding.token, object, binding.binding);
+                    });
+                }
+                break;
             }
-            continue;
-        }
-        bool belongs = object->instance_owner == p_owner;
-        std::lock_guard<std::recursive_mutex> lock(object->bindings_mutex);
-        for (const auto &binding : object->bindings) {
-            belongs = belongs || binding.token == p_owner;
-        }
-        if (belongs) {
-            affected.push_back(object);
         }
     }
-    if (!affected.empty()) {
-        error(std::to_string(affected.size()) + " object(s) of '" + p_owner->library_path +
-              "' were still alive at unload; freeing them.");
+    auto belongs = [this, p_owner](EngineObject *p_object) {
+        if (p_object == project_settings) {
+            return false;
+        }
+        bool result = p_object->instance_owner == p_owner;
+        std::lock_guard<std::recursive_mutex> lock(p_object->bindings_mutex);
+        for (const auto &binding : p_object->bindings) {
+            result = result || binding.token == p_owner;
+        }
+        return result;
+    };
+    size_t count = 0;
+    for (EngineObject *object = objects::next_object_of(this, 0); object != nullptr;
+         object = objects::next_object_of(this, object->id)) {
+        count += belongs(object) ? 1 : 0;
     }
-    for (EngineObject *object : affected) {
-        // Freeing one may free others (an instance holding Refs): look each one up again.
-        if (objects::find_object_by_id(object->id) == object) {
+    if (count != 0) {
+        try {
+            error(std::to_string(count) + " object(s) of '" + p_owner->library_path +
+                  "' were still alive at unload; freeing them.");
+        } catch (...) {
+            out_of_memory.store(true);
+        }
+    }
+    // Oldest first. Freeing one may free others (an instance holding Refs): each step looks the
+    // next one up afresh.
+    uint64_t after = 0;
+    while (EngineObject *object = objects::next_object_of(this, after)) {
+        after = object->id;
+        if (belongs(object)) {
             objects::destroy_object(object);
         }
     }
 }
 
-void Engine::Impl::remove_class(const std::string &p_class) {
-    std::vector<EngineObject *> alive;
-    for (EngineObject *object : objects::objects_of(this)) {
-        if (object->has_instance && object->class_name == p_class) {
-            alive.push_back(object);
+void Engine::Impl::remove_class(const std::string &p_class) noexcept {
+    auto is_instance = [&p_class](const EngineObject *p_object) {
+        return p_object->has_instance && p_object->class_name == p_class;
+    };
+    size_t count = 0;
+    for (EngineObject *object = objects::next_object_of(this, 0); object != nullptr;
+         object = objects::next_object_of(this, object->id)) {
+        count += is_instance(object) ? 1 : 0;
+    }
+    if (count != 0) {
+        try {
+            error("Class '" + p_class + "' was unregistered while " + std::to_string(count) +
+                  " instance(s) of it were alive; freeing them.");
+        } catch (...) {
+            out_of_memory.store(true);
         }
     }
-    if (!alive.empty()) {
-        error("Class '" + p_class + "' was unregistered while " + std::to_string(alive.size()) +
-              " instance(s) of it were alive; freeing them.");
-    }
-    for (EngineObject *object : alive) {
-        if (objects::find_object_by_id(object->id) == object) {
+    uint64_t after = 0;
+    while (EngineObject *object = objects::next_object_of(this, after)) {
+        after = object->id;
+        if (is_instance(object)) {
             objects::destroy_object(object);
         }
     }
-    classes.erase(p_class);
     extension_class_order.erase(
         std::remove(extension_class_order.begin(), extension_class_order.end(), p_class),
         extension_class_order.end());
+    classes.erase(p_class);
 }
 
 // --- Engine ---
 
 Engine::Engine(EngineOptions p_options) : impl_(new Impl()) {
+    objects::set_aside_memory_reserve();
     impl_->self = this;
     impl_->options = std::move(p_options);
     impl_->version_string =
@@ -198,8 +224,13 @@ Engine::Engine(EngineOptions p_options) : impl_(new Impl()) {
         impl_->set_setting(setting.first, setting.second);
     }
     objects::register_engine(impl_.get());
-    // The engine's singletons live as long as the engine.
-    impl_->project_settings = objects::construct_object(impl_.get(), "ProjectSettings");
+    try {
+        // The engine's singletons live as long as the engine.
+        impl_->project_settings = objects::construct_object(impl_.get(), "ProjectSettings");
+    } catch (...) {
+        objects::unregister_engine(impl_.get());
+        throw;
+    }
 }
 
 Engine::~Engine() {
@@ -208,12 +239,16 @@ Engine::~Engine() {
     }
     // What is left are plain engine objects and the singletons.
     impl_->project_settings = nullptr;
-    for (EngineObject *object : objects::objects_of(impl_.get())) {
-        if (objects::find_object_by_id(object->id) == object) {
-            objects::destroy_object(object);
-        }
+    uint64_t after = 0;
+    while (EngineObject *object = objects::next_object_of(impl_.get(), after)) {
+        after = object->id;
+        objects::destroy_object(object);
     }
     objects::unregister_engine(impl_.get());
+}
+
+bool Engine::ran_out_of_memory() const noexcept {
+    return impl_->out_of_memory.load();
 }
 
 const EngineOptions &Engine::options() const {
@@ -240,126 +275,252 @@ std::string errors_since(Engine::Impl &p_engine, size_t p_start) {
     return errors_since(p_engine.errors, p_start);
 }
 
+// "Cannot load '<p_path>': out of memory." (the error stays empty when even that text cannot
+// be had; ran_out_of_memory() tells then).
+LoadResult out_of_memory_result(Engine::Impl &p_engine, const std::string &p_path) noexcept {
+    p_engine.out_of_memory.store(true);
+    LoadResult result;
+    try {
+        result.error = "Cannot load '" + p_path + "': out of memory.";
+    } catch (...) {
+    }
+    return result;
+}
+
+// Runs p_body (a load step), turning an exception into a failed LoadResult, and a load during
+// which memory ran out into a failure as well (what the extension registered may be missing
+// parts): it is unloaded again.
+template <typename F>
+LoadResult load_step(Engine &p_engine, Engine::Impl &p_impl, const std::string &p_path,
+                     F &&p_body) noexcept {
+    const bool memory_was_out = p_impl.out_of_memory.load();
+    LoadResult result;
+    try {
+        result = p_body();
+    } catch (const std::bad_alloc &) {
+        return out_of_memory_result(p_impl, p_path);
+    } catch (...) {
+        report_current_exception("loading an extension");
+        try {
+            result = LoadResult();
+            result.error = "Cannot load '" + p_path + "': an unexpected exception.";
+        } catch (...) {
+        }
+        return result;
+    }
+    if (!memory_was_out && p_impl.out_of_memory.load()) {
+        if (result.extension != nullptr) {
+            p_engine.unload(result.extension);
+        }
+        return out_of_memory_result(p_impl, p_path);
+    }
+    return result;
+}
+
+// dlopen's messages under memory pressure are not to be trusted ("No such file or directory"
+// when an inner allocation failed): the failure is put down to memory when the message or errno
+// says so, or when the message blames the library file itself for being absent or unopenable
+// although it is there and readable. A missing or broken dependency is named as such.
+bool dlopen_ran_out_of_memory(const char *p_reason, int p_errno, const std::string &p_path) {
+    if (p_reason == nullptr || p_errno == ENOMEM) {
+        return true;  // glibc answers "out of memory" or nothing when its message has no room
+    }
+    const std::string reason(p_reason);
+    for (const char *marker : {"out of memory", "Cannot allocate memory", "cannot allocate"}) {
+        if (reason.find(marker) != std::string::npos) {
+            return true;
+        }
+    }
+    const bool blames_file = reason.compare(0, p_path.size() + 1, p_path + ":") == 0 &&
+                             (reason.find("No such file") != std::string::npos ||
+                              reason.find("cannot open shared object file") != std::string::npos);
+    return blames_file && access(p_path.c_str(), R_OK) == 0;
+}
+
 }  // namespace
 
 LoadResult Engine::start(std::unique_ptr<Extension::Impl> p_impl,
                          GDExtensionInitializationFunction p_entry) {
-    LoadResult result;
     Extension::Impl *raw = p_impl.get();
     raw->engine = impl_.get();
-    auto *extension = new Extension(std::move(p_impl));
-    raw->self = extension;
-    objects::register_extension(raw);
-    impl_->extensions.push_back(extension);
-
-    const size_t errors_before = error_count(*impl_);
-    GDExtensionBool ready = 0;
-    {
-        ActiveScope scope(impl_.get());
-        ready = p_entry(&Engine::get_proc_address, raw, &raw->initialization);
+    void *const handle = raw->handle;
+    Extension *extension = nullptr;
+    try {
+        extension = new Extension(std::move(p_impl));
+    } catch (...) {
+        if (handle != nullptr) {
+            dlclose(handle);
+        }
+        throw;
     }
-    if (ready == 0 || raw->initialization.initialize == nullptr ||
-        raw->initialization.deinitialize == nullptr) {
-        const std::string printed = errors_since(*impl_, errors_before);
-        result.error = "Entry function '" + raw->entry_symbol + "' of '" + raw->library_path +
-                       "' " +
-                       (ready == 0 ? "returned 0: the library refused to load."
-                                   : "returned 1 without initialize/deinitialize functions.") +
-                       (printed.empty() ? std::string() : " " + printed);
-        raw->initialization = GDExtensionInitialization{};
-        unload(extension);
+    raw->self = extension;
+    const Extension::Impl *loaded = nullptr;
+    try {
+        impl_->extensions.reserve(impl_->extensions.size() + 1);
+        loaded = objects::register_extension(raw);
+    } catch (...) {
+        delete extension;
+        if (handle != nullptr) {
+            dlclose(handle);
+        }
+        throw;
+    }
+    if (loaded != nullptr) {
+        // The library's code and statics are the ones the other extension uses: its bindings
+        // (godot-cpp's) keep process-wide state that a second initialisation would overwrite.
+        LoadResult result;
+        try {
+            result.error =
+                "Cannot load '" + raw->library_path + "': it is loaded already by " +
+                (loaded->engine == impl_.get() ? "this engine" : "another engine in this process") +
+                ", and its binding state (kept once per process) is initialised "
+                "for that one.";
+        } catch (...) {
+            delete extension;
+            dlclose(handle);
+            throw;
+        }
+        delete extension;
+        dlclose(handle);
         return result;
     }
-    result.extension = extension;
-    return result;
+    impl_->extensions.push_back(extension);
+
+    try {
+        LoadResult result;
+        const size_t errors_before = error_count(*impl_);
+        GDExtensionBool ready = 0;
+        {
+            ActiveScope scope(impl_.get());
+            call_extension("the entry function", [&] {
+                ready = p_entry(&Engine::get_proc_address, raw, &raw->initialization);
+            });
+        }
+        if (ready == 0 || raw->initialization.initialize == nullptr ||
+            raw->initialization.deinitialize == nullptr) {
+            const std::string printed = errors_since(*impl_, errors_before);
+            result.error = "Entry function '" + raw->entry_symbol + "' of '" + raw->library_path +
+                           "' " +
+                           (ready == 0 ? "returned 0: the library refused to load."
+                                       : "returned 1 without initialize/deinitialize functions.") +
+                           (printed.empty() ? std::string() : " " + printed);
+            raw->initialization = GDExtensionInitialization{};
+            unload(extension);
+            return result;
+        }
+        result.extension = extension;
+        return result;
+    } catch (...) {
+        raw->initialization = GDExtensionInitialization{};
+        unload(extension);
+        throw;
+    }
 }
 
 LoadResult Engine::open(const std::string &p_gdextension_path) {
-    LoadResult result;
-    internal::GDExtensionConfig config;
-    result.error = internal::read_gdextension_file(p_gdextension_path, &config);
-    if (!result.error.empty()) {
-        return result;
-    }
-    const Version &version = impl_->options.version;
-    if (version < config.compatibility_minimum) {
-        result.error =
-            "'" + p_gdextension_path + "' needs Godot " + config.compatibility_minimum.to_string() +
-            " or later (compatibility_minimum), but this engine is " + version.to_string() + ".";
-        return result;
-    }
-    if (config.has_compatibility_maximum && config.compatibility_maximum < version) {
-        result.error = "'" + p_gdextension_path + "' supports Godot up to " +
-                       config.compatibility_maximum.to_string() +
-                       " (compatibility_maximum), but this engine is " + version.to_string() + ".";
-        return result;
-    }
-    const bool debug = impl_->options.target == LibraryTarget::Debug;
-    std::string library;
-    if (!internal::select_library(
-            config, internal::platform_features(impl_->options.target, impl_->options.editor),
-            &library)) {
-        result.error = "'" + p_gdextension_path + "': no [libraries] entry for linux.x86_64 (" +
-                       (debug ? "debug" : "release") + ").";
-        return result;
-    }
-    const std::string project = impl_->options.project_folder.empty()
-                                    ? internal::find_project_folder(p_gdextension_path)
-                                    : impl_->options.project_folder;
-    impl_->read_project_file(project);
-    const std::string library_path =
-        internal::resolve_library_path(library, p_gdextension_path, project);
-    if (access(library_path.c_str(), F_OK) != 0) {
-        result.error =
-            "'" + p_gdextension_path + "': library file '" + library_path + "' does not exist.";
-        return result;
-    }
+    return load_step(*this, *impl_, p_gdextension_path, [&]() -> LoadResult {
+        LoadResult result;
+        internal::GDExtensionConfig config;
+        result.error = internal::read_gdextension_file(p_gdextension_path, &config);
+        if (!result.error.empty()) {
+            return result;
+        }
+        const Version &version = impl_->options.version;
+        if (version < config.compatibility_minimum) {
+            result.error = "'" + p_gdextension_path + "' needs Godot " +
+                           config.compatibility_minimum.to_string() +
+                           " or later (compatibility_minimum), but this engine is " +
+                           version.to_string() + ".";
+            return result;
+        }
+        if (config.has_compatibility_maximum && config.compatibility_maximum < version) {
+            result.error = "'" + p_gdextension_path + "' supports Godot up to " +
+                           config.compatibility_maximum.to_string() +
+                           " (compatibility_maximum), but this engine is " + version.to_string() +
+                           ".";
+            return result;
+        }
+        const bool debug = impl_->options.target == LibraryTarget::Debug;
+        std::string library;
+        if (!internal::select_library(
+                config, internal::platform_features(impl_->options.target, impl_->options.editor),
+                &library)) {
+            result.error = "'" + p_gdextension_path + "': no [libraries] entry for linux.x86_64 (" +
+                           (debug ? "debug" : "release") + ").";
+            return result;
+        }
+        const std::string project = impl_->options.project_folder.empty()
+                                        ? internal::find_project_folder(p_gdextension_path)
+                                        : impl_->options.project_folder;
+        impl_->read_project_file(project);
+        const std::string library_path =
+            internal::resolve_library_path(library, p_gdextension_path, project);
+        if (access(library_path.c_str(), F_OK) != 0) {
+            result.error =
+                "'" + p_gdextension_path + "': library file '" + library_path + "' does not exist.";
+            return result;
+        }
+        // Everything that needs memory before the library is opened, so that a refusal leaves
+        // no handle behind.
+        auto impl = std::make_unique<Extension::Impl>();
+        impl->gdextension_path = p_gdextension_path;
+        impl->library_path = library_path;
+        impl->entry_symbol = config.entry_symbol;
+        impl->compatibility_minimum = config.compatibility_minimum;
+        std::string refused = "Cannot open library '" + library_path + "': ";
+        refused.reserve(refused.size() + 256);
 
-    void *handle = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char *reason = dlerror();
-        result.error = "Cannot open library '" + library_path +
-                       "': " + (reason != nullptr ? reason : "unknown error") + ".";
-        return result;
-    }
-    dlerror();
-    void *symbol = dlsym(handle, config.entry_symbol.c_str());
-    if (symbol == nullptr) {
-        dlclose(handle);
-        result.error =
-            "Entry symbol '" + config.entry_symbol + "' not found in '" + library_path + "'.";
-        return result;
-    }
-    GDExtensionInitializationFunction entry = nullptr;
-    static_assert(sizeof(entry) == sizeof(symbol), "function and data pointers differ in size");
-    std::memcpy(&entry, &symbol, sizeof(entry));
-
-    auto impl = std::make_unique<Extension::Impl>();
-    impl->gdextension_path = p_gdextension_path;
-    impl->library_path = library_path;
-    impl->entry_symbol = config.entry_symbol;
-    impl->compatibility_minimum = config.compatibility_minimum;
-    impl->handle = handle;
-    return start(std::move(impl), entry);
+        errno = 0;
+        void *handle = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const int cause = errno;
+            const char *reason = dlerror();
+            if (dlopen_ran_out_of_memory(reason, cause, library_path)) {
+                throw std::bad_alloc();
+            }
+            result.error = refused + reason + ".";
+            return result;
+        }
+        dlerror();
+        void *symbol = dlsym(handle, impl->entry_symbol.c_str());
+        if (symbol == nullptr) {
+            dlclose(handle);
+            result.error =
+                "Entry symbol '" + impl->entry_symbol + "' not found in '" + library_path + "'.";
+            return result;
+        }
+        GDExtensionInitializationFunction entry = nullptr;
+        static_assert(sizeof(entry) == sizeof(symbol), "function and data pointers differ in size");
+        std::memcpy(&entry, &symbol, sizeof(entry));
+        impl->handle = handle;
+        return start(std::move(impl), entry);
+    });
 }
 
 LoadResult Engine::open_in_process(const std::string &p_name,
                                    GDExtensionInitializationFunction p_entry) {
-    if (p_entry == nullptr) {
-        LoadResult result;
-        result.error = "Cannot open '" + p_name + "': no entry function.";
-        return result;
-    }
-    auto impl = std::make_unique<Extension::Impl>();
-    impl->gdextension_path = p_name;
-    impl->library_path = p_name;
-    impl->entry_symbol = p_name;
-    impl->compatibility_minimum = impl_->options.version;
-    return start(std::move(impl), p_entry);
+    return load_step(*this, *impl_, p_name, [&]() -> LoadResult {
+        if (p_entry == nullptr) {
+            LoadResult result;
+            result.error = "Cannot open '" + p_name + "': no entry function.";
+            return result;
+        }
+        auto impl = std::make_unique<Extension::Impl>();
+        impl->gdextension_path = p_name;
+        impl->library_path = p_name;
+        impl->entry_symbol = p_name;
+        impl->compatibility_minimum = impl_->options.version;
+        return start(std::move(impl), p_entry);
+    });
 }
 
 LoadResult Engine::load(const std::string &p_gdextension_path) {
-    return bring_up(open(p_gdextension_path));
+    LoadResult opened = open(p_gdextension_path);
+    if (!opened) {
+        return opened;
+    }
+    return load_step(*this, *impl_, p_gdextension_path,
+                     [&]() -> LoadResult { return bring_up(opened); });
 }
 
 LoadResult Engine::bring_up(LoadResult p_result) {
@@ -368,47 +529,66 @@ LoadResult Engine::bring_up(LoadResult p_result) {
     }
     const int top = impl_->options.editor ? GDEXTENSION_INITIALIZATION_EDITOR
                                           : GDEXTENSION_INITIALIZATION_SCENE;
-    for (int level = 0; level <= top; ++level) {
-        const std::string error = p_result.extension->initialize_level(
-            static_cast<GDExtensionInitializationLevel>(level));
-        if (!error.empty()) {
-            unload(p_result.extension);
-            p_result.extension = nullptr;
-            p_result.error = error;
-            return p_result;
+    try {
+        for (int level = 0; level <= top; ++level) {
+            const std::string error = p_result.extension->initialize_level(
+                static_cast<GDExtensionInitializationLevel>(level));
+            if (!error.empty()) {
+                unload(p_result.extension);
+                p_result.extension = nullptr;
+                p_result.error = error;
+                return p_result;
+            }
         }
+    } catch (...) {
+        unload(p_result.extension);
+        throw;
     }
     return p_result;
 }
 
-void Engine::unload(Extension *p_extension) {
+void Engine::unload(Extension *p_extension) noexcept {
     auto found = std::find(impl_->extensions.begin(), impl_->extensions.end(), p_extension);
     if (found == impl_->extensions.end()) {
-        impl_->error("unload: not an extension of this engine.");
+        try {
+            impl_->error("unload: not an extension of this engine.");
+        } catch (...) {
+            impl_->out_of_memory.store(true);
+        }
         return;
     }
     Extension::Impl *ext = p_extension->impl_.get();
     while (ext->current_level >= 0) {
-        p_extension->deinitialize_level(
-            static_cast<GDExtensionInitializationLevel>(ext->current_level));
+        ext->take_level_down();
     }
-    // Whatever the library left behind must go while its code is still loaded.
-    std::vector<std::string> left;
-    for (const auto &name : impl_->extension_class_order) {
-        if (impl_->classes.at(name).owner == ext) {
-            left.push_back(name);
-        }
-    }
-    if (!left.empty()) {
+    // Whatever the library left behind must go while its code is still loaded: its classes
+    // (last registered first), then its objects.
+    try {
         std::string names;
-        for (const auto &name : left) {
-            names += (names.empty() ? "'" : ", '") + name + "'";
+        for (const auto &name : impl_->extension_class_order) {
+            if (impl_->classes.at(name).owner == ext) {
+                names += (names.empty() ? "'" : ", '") + name + "'";
+            }
         }
-        impl_->error("'" + ext->library_path + "' left class(es) " + names +
-                     " registered at unload; removing them.");
+        if (!names.empty()) {
+            impl_->error("'" + ext->library_path + "' left class(es) " + names +
+                         " registered at unload; removing them.");
+        }
+    } catch (...) {
+        impl_->out_of_memory.store(true);
     }
-    for (auto name = left.rbegin(); name != left.rend(); ++name) {
-        impl_->remove_class(*name);
+    for (size_t i = impl_->extension_class_order.size(); i-- > 0;) {
+        if (i >= impl_->extension_class_order.size()) {
+            continue;  // removing a class freed instances whose code removed others
+        }
+        auto entry = impl_->classes.find(impl_->extension_class_order[i]);
+        if (entry == impl_->classes.end() || entry->second.owner != ext) {
+            continue;
+        }
+        std::string name = std::move(impl_->extension_class_order[i]);  // moving needs no memory
+        impl_->extension_class_order.erase(impl_->extension_class_order.begin() +
+                                           static_cast<std::ptrdiff_t>(i));
+        impl_->remove_class(name);
     }
     impl_->release_objects_of(ext);
 
@@ -425,8 +605,12 @@ void Engine::unload(Extension *p_extension) {
         if (!objects::library_in_use(ext->library_path)) {
             if (void *still = dlopen(ext->library_path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
                 dlclose(still);
-                impl_->error("'" + ext->library_path +
-                             "' is still loaded after dlclose; its static state survives.");
+                try {
+                    impl_->error("'" + ext->library_path +
+                                 "' is still loaded after dlclose; its static state survives.");
+                } catch (...) {
+                    impl_->out_of_memory.store(true);
+                }
             }
         }
     }
@@ -461,6 +645,32 @@ Instance Engine::create(const std::string &p_class, std::string *r_error) {
         }
         return Instance();
     };
+    const bool memory_was_out = impl_->out_of_memory.load();
+    try {
+        Instance instance = create_instance(p_class, r_error);
+        if (!memory_was_out && impl_->out_of_memory.load()) {
+            // What the constructor built may lack parts; the instance goes again.
+            instance = Instance();
+            return fail("Cannot create an instance of '" + p_class + "': out of memory.");
+        }
+        return instance;
+    } catch (...) {
+        impl_->out_of_memory.store(true);  // Instance and messages need nothing but memory
+        try {
+            return fail("Cannot create an instance of '" + p_class + "': out of memory.");
+        } catch (...) {
+            return Instance();
+        }
+    }
+}
+
+Instance Engine::create_instance(const std::string &p_class, std::string *r_error) {
+    auto fail = [r_error](const std::string &p_message) {
+        if (r_error != nullptr) {
+            *r_error = p_message;
+        }
+        return Instance();
+    };
     const ClassEntry *entry = impl_->find_entry(p_class);
     if (entry == nullptr) {
         return fail("Cannot create an instance of '" + p_class + "': no such class.");
@@ -480,7 +690,9 @@ Instance Engine::create(const std::string &p_class, std::string *r_error) {
     GDExtensionObjectPtr created = nullptr;
     {
         ActiveScope scope(impl_.get());
-        created = info.creation_info.create_instance_func(info.creation_info.class_userdata, 1);
+        call_extension("create_instance_func", [&] {
+            created = info.creation_info.create_instance_func(info.creation_info.class_userdata, 1);
+        });
     }
     EngineObject *object = objects::find_object(created);
     if (object == nullptr || object->engine != impl_.get()) {
@@ -559,8 +771,19 @@ std::string Extension::initialize_level(GDExtensionInitializationLevel p_level) 
         return "Cannot initialise '" + impl_->library_path + "': it has no initialize function.";
     }
     impl_->current_level = level;
-    ActiveScope scope(impl_->engine);
-    impl_->initialization.initialize(impl_->initialization.userdata, p_level);
+    bool returned = false;
+    {
+        ActiveScope scope(impl_->engine);
+        returned = call_extension("initialize", [&] {
+            impl_->initialization.initialize(impl_->initialization.userdata, p_level);
+        });
+    }
+    if (!returned) {
+        return "Initialising level " + std::to_string(level) + " of '" + impl_->library_path +
+               "' failed: " +
+               (impl_->engine->out_of_memory.load() ? "out of memory."
+                                                    : "an exception came out of it.");
+    }
     return std::string();
 }
 
@@ -571,12 +794,23 @@ std::string Extension::deinitialize_level(GDExtensionInitializationLevel p_level
                impl_->library_path + "': the current level is " +
                std::to_string(impl_->current_level) + ".";
     }
-    impl_->current_level = level - 1;
-    if (impl_->initialization.deinitialize != nullptr) {
-        ActiveScope scope(impl_->engine);
-        impl_->initialization.deinitialize(impl_->initialization.userdata, p_level);
-    }
+    impl_->take_level_down();
     return std::string();
+}
+
+void Extension::Impl::take_level_down() noexcept {
+    const int level = current_level;
+    if (level < 0) {
+        return;
+    }
+    current_level = level - 1;
+    if (initialization.deinitialize != nullptr) {
+        ActiveScope scope(engine);
+        call_extension("deinitialize", [&] {
+            initialization.deinitialize(initialization.userdata,
+                                        static_cast<GDExtensionInitializationLevel>(level));
+        });
+    }
 }
 
 }  // namespace engine

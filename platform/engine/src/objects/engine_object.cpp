@@ -9,7 +9,7 @@ namespace engine {
 namespace objects {
 
 namespace internal {
-void forget_object(EngineObject *p_object);
+void forget_object(EngineObject *p_object) noexcept;
 }  // namespace internal
 
 namespace {
@@ -18,27 +18,44 @@ constexpr int32_t kNotificationPredelete = 1;
 
 // Tells the bindings about a reference taken (true) or dropped (false). False when one of them
 // asks to keep the object alive.
-bool tell_bindings(EngineObject *p_object, bool p_reference) {
+bool tell_bindings(EngineObject *p_object, bool p_reference) noexcept {
     bool all_agree = true;
-    // Callbacks may add bindings; look at the ones there are now.
+    auto tell = [&](const EngineObject::Binding &p_binding) {
+        if (p_binding.callbacks.reference_callback == nullptr) {
+            return;
+        }
+        GDExtensionBool agrees = 1;
+        call_extension("an instance binding's reference_callback", [&] {
+            agrees = p_binding.callbacks.reference_callback(p_binding.token, p_binding.binding,
+                                                            p_reference);
+        });
+        all_agree = agrees != 0 && all_agree;
+    };
+    // Callbacks may add bindings; look at the ones there are now, from a copy, so that no lock
+    // is held while they run.
     std::vector<EngineObject::Binding> bindings;
-    {
+    try {
         std::lock_guard<std::recursive_mutex> lock(p_object->bindings_mutex);
         bindings = p_object->bindings;
+    } catch (...) {
+        // No memory for the copy: tell them one by one under the lock instead.
+        note_out_of_memory();
+        std::lock_guard<std::recursive_mutex> lock(p_object->bindings_mutex);
+        for (size_t i = 0; i < p_object->bindings.size(); ++i) {
+            const EngineObject::Binding binding = p_object->bindings[i];
+            tell(binding);
+        }
+        return all_agree;
     }
     for (const auto &binding : bindings) {
-        if (binding.callbacks.reference_callback != nullptr) {
-            all_agree = binding.callbacks.reference_callback(binding.token, binding.binding,
-                                                             p_reference) != 0 &&
-                        all_agree;
-        }
+        tell(binding);
     }
     return all_agree;
 }
 
 }  // namespace
 
-bool reference(EngineObject *p_object) {
+bool reference(EngineObject *p_object) noexcept {
     if (p_object == nullptr || !p_object->ref_counted) {
         return false;
     }
@@ -53,14 +70,14 @@ bool reference(EngineObject *p_object) {
     if (count + 1 <= 2) {
         ActiveScope scope(p_object->engine);
         if (p_object->has_instance && p_object->reference != nullptr) {
-            p_object->reference(p_object->instance);
+            call_extension("reference_func", [&] { p_object->reference(p_object->instance); });
         }
         tell_bindings(p_object, true);
     }
     return true;
 }
 
-bool unreference(EngineObject *p_object) {
+bool unreference(EngineObject *p_object) noexcept {
     if (p_object == nullptr || !p_object->ref_counted) {
         return false;
     }
@@ -75,13 +92,13 @@ bool unreference(EngineObject *p_object) {
     }
     ActiveScope scope(p_object->engine);
     if (p_object->has_instance && p_object->unreference != nullptr) {
-        p_object->unreference(p_object->instance);
+        call_extension("unreference_func", [&] { p_object->unreference(p_object->instance); });
     }
     const bool bindings_agree = tell_bindings(p_object, false);
     return count - 1 == 0 && bindings_agree;
 }
 
-bool init_ref(EngineObject *p_object) {
+bool init_ref(EngineObject *p_object) noexcept {
     if (!reference(p_object)) {
         return false;
     }
@@ -97,12 +114,13 @@ int32_t reference_count(const EngineObject *p_object) {
     return p_object != nullptr && p_object->ref_counted ? p_object->refcount.load() : 0;
 }
 
-void notify(EngineObject *p_object, int32_t p_what, bool p_reversed) {
+void notify(EngineObject *p_object, int32_t p_what, bool p_reversed) noexcept {
     if (p_object == nullptr || !p_object->has_instance || p_object->notification == nullptr) {
         return;
     }
     ActiveScope scope(p_object->engine);
-    p_object->notification(p_object->instance, p_what, p_reversed ? 1 : 0);
+    call_extension("notification_func",
+                   [&] { p_object->notification(p_object->instance, p_what, p_reversed ? 1 : 0); });
 }
 
 bool object_is_class(const EngineObject *p_object, const std::string &p_class) {
@@ -113,7 +131,7 @@ bool object_is_class(const EngineObject *p_object, const std::string &p_class) {
            p_object->engine->is_parent_class(p_object->engine_class, p_class);
 }
 
-void destroy_object(EngineObject *p_object) {
+void destroy_object(EngineObject *p_object) noexcept {
     if (p_object == nullptr || p_object->destroying) {
         return;  // already on its way out (a callback freeing its own object)
     }
@@ -121,7 +139,9 @@ void destroy_object(EngineObject *p_object) {
     ActiveScope scope(p_object->engine);
     notify(p_object, kNotificationPredelete, true);
     if (p_object->has_instance && p_object->free_instance != nullptr) {
-        p_object->free_instance(p_object->class_userdata, p_object->instance);
+        call_extension("free_instance_func", [&] {
+            p_object->free_instance(p_object->class_userdata, p_object->instance);
+        });
     }
     p_object->has_instance = false;
     p_object->instance = nullptr;
@@ -137,7 +157,9 @@ void destroy_object(EngineObject *p_object) {
             p_object->bindings.erase(p_object->bindings.begin());
         }
         if (binding.callbacks.free_callback != nullptr) {
-            binding.callbacks.free_callback(binding.token, p_object, binding.binding);
+            call_extension("an instance binding's free_callback", [&] {
+                binding.callbacks.free_callback(binding.token, p_object, binding.binding);
+            });
         }
     }
     internal::forget_object(p_object);

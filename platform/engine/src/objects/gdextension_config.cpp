@@ -2,10 +2,15 @@
 
 #include <ini.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <sstream>
 
 namespace orvane {
@@ -18,8 +23,11 @@ namespace fs = std::filesystem;
 
 // inih reads lines into a buffer of INI_MAX_LINE bytes and silently splits longer ones.
 constexpr size_t kMaxLineLength = INI_MAX_LINE - 2;
+// A .gdextension file is a few lines of text; anything larger is refused unread.
+constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
 struct ParsedFile {
+    bool out_of_memory = false;  // an entry could not be stored
     // section -> (key, value) in file order
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
 
@@ -56,15 +64,82 @@ std::string unquote(const char *p_value) {
     return value;
 }
 
+// Called from inih's C code, which no exception may cross: a refused allocation stops the parse
+// and is remembered.
 int on_entry(void *p_user, const char *p_section, const char *p_name, const char *p_value) {
     auto *file = static_cast<ParsedFile *>(p_user);
-    const std::string section = p_section == nullptr ? std::string() : std::string(p_section);
-    if (file->sections.empty() || file->sections.back().first != section) {
-        file->sections.emplace_back(section, std::vector<std::pair<std::string, std::string>>());
+    try {
+        const std::string section = p_section == nullptr ? std::string() : std::string(p_section);
+        if (file->sections.empty() || file->sections.back().first != section) {
+            file->sections.emplace_back(section,
+                                        std::vector<std::pair<std::string, std::string>>());
+        }
+        file->sections.back().second.emplace_back(p_name == nullptr ? std::string() : p_name,
+                                                  unquote(p_value));
+        return 1;
+    } catch (...) {
+        file->out_of_memory = true;
+        return 0;
     }
-    file->sections.back().second.emplace_back(p_name == nullptr ? std::string() : p_name,
-                                              unquote(p_value));
-    return 1;
+}
+
+// The whole file, at most kMaxFileBytes of it (*r_too_large tells when there is more: a
+// character device such as /dev/zero never ends). Returns "" or what went wrong; throws
+// std::bad_alloc when memory is refused.
+std::string read_whole_file(const std::string &p_path, std::string *r_text, bool *r_too_large) {
+    const int fd = ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int cause = errno;
+        if (cause == ENOENT || cause == ENOTDIR) {
+            return "no such file.";
+        }
+        if (cause == ENOMEM) {
+            throw std::bad_alloc();
+        }
+        return std::string("the file cannot be read (") + std::strerror(cause) + ").";
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return "it is a folder, not a .gdextension file.";
+    }
+    std::string problem;
+    try {
+        if (S_ISREG(info.st_mode) && info.st_size > 0) {
+            r_text->reserve(static_cast<size_t>(info.st_size) < kMaxFileBytes
+                                ? static_cast<size_t>(info.st_size)
+                                : kMaxFileBytes + 1);
+        }
+        char buffer[4096];
+        *r_too_large = false;
+        while (true) {
+            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                const int cause = errno;
+                if (cause == ENOMEM) {
+                    throw std::bad_alloc();
+                }
+                problem = std::string("the file cannot be read (") + std::strerror(cause) + ").";
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            if (r_text->size() + static_cast<size_t>(got) > kMaxFileBytes) {
+                *r_too_large = true;
+                break;
+            }
+            r_text->append(buffer, static_cast<size_t>(got));
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return problem;
 }
 
 std::string quoted(const std::string &p_path) {
@@ -74,19 +149,15 @@ std::string quoted(const std::string &p_path) {
 }  // namespace
 
 std::string read_gdextension_file(const std::string &p_path, GDExtensionConfig *r_config) {
-    std::error_code error;
-    if (!fs::exists(p_path, error)) {
-        return "Cannot open " + quoted(p_path) + ": no such file.";
+    std::string text;
+    bool too_large = false;
+    const std::string problem = read_whole_file(p_path, &text, &too_large);
+    if (!problem.empty()) {
+        return "Cannot open " + quoted(p_path) + ": " + problem;
     }
-    if (fs::is_directory(p_path, error)) {
-        return "Cannot open " + quoted(p_path) + ": it is a folder, not a .gdextension file.";
+    if (too_large) {
+        return quoted(p_path) + " is larger than 1 MiB, which no .gdextension file comes near.";
     }
-    std::ifstream stream(p_path, std::ios::binary);
-    if (!stream) {
-        return "Cannot open " + quoted(p_path) + ": the file cannot be read.";
-    }
-    const std::string text((std::istreambuf_iterator<char>(stream)),
-                           std::istreambuf_iterator<char>());
 
     // Checks inih cannot make on its own: embedded NULs end its input early, long lines are split.
     size_t line_number = 1;
@@ -108,6 +179,9 @@ std::string read_gdextension_file(const std::string &p_path, GDExtensionConfig *
 
     ParsedFile file;
     const int result = ini_parse_string(text.c_str(), &on_entry, &file);
+    if (file.out_of_memory || result == -2) {  // -2: inih's own buffer was refused
+        throw std::bad_alloc();
+    }
     if (result != 0) {
         return quoted(p_path) + " is not a valid .gdextension file: syntax error at line " +
                std::to_string(result) + ".";

@@ -22,7 +22,8 @@ struct GDExtensionConfig {
     std::vector<std::pair<std::string, std::string>> libraries;
 };
 
-// Reads and checks the file. Returns "" or an error message naming the file.
+// Reads and checks the file (refusing one larger than 1 MiB unread). Returns "" or an error
+// message naming the file; throws std::bad_alloc when memory is refused.
 std::string read_gdextension_file(const std::string &p_path, GDExtensionConfig *r_config);
 
 // The feature tags the stand-in offers: linux, x86_64, 64, debug or release, and editor or

@@ -4,10 +4,12 @@
 #include "object_functions.hpp"
 #include "value_access.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace orvane {
 namespace engine {
@@ -40,24 +42,102 @@ constexpr size_t kHeader = alignof(std::max_align_t) > 2 * sizeof(uint64_t)
                                : 2 * sizeof(uint64_t);
 static_assert(kHeader % alignof(std::max_align_t) == 0, "the header keeps the data aligned");
 
-void *mem_alloc(size_t p_bytes) {
-    if (p_bytes > SIZE_MAX - kHeader) {
+// The emergency reserve: one region per process, set aside by the first Engine (again by a later
+// one if that failed), handed out front to back when malloc refuses and never reused, so that it
+// needs no bookkeeping beyond one offset. It lives until the process ends, since blocks from it
+// may be freed after every Engine is gone (an extension's statics).
+constexpr size_t kReserveBytes = Engine::emergency_reserve_bytes;
+std::atomic<uint8_t *> g_reserve{nullptr};
+std::atomic<size_t> g_reserve_used{0};
+std::mutex g_reserve_mutex;
+
+// A block of p_total bytes (header included) from the reserve, or nullptr when it is used up.
+uint8_t *take_from_reserve(size_t p_total) noexcept {
+    uint8_t *base = g_reserve.load(std::memory_order_acquire);
+    if (base == nullptr || p_total > kReserveBytes) {
         return nullptr;
     }
-    auto *block = static_cast<uint8_t *>(std::malloc(p_bytes + kHeader));
+    const size_t need = (p_total + kHeader - 1) / kHeader * kHeader;
+    size_t used = g_reserve_used.load(std::memory_order_relaxed);
+    do {
+        if (need > kReserveBytes - used) {
+            return nullptr;
+        }
+    } while (!g_reserve_used.compare_exchange_weak(used, used + need, std::memory_order_relaxed));
+    return base + used;
+}
+
+bool in_reserve(const uint8_t *p_block) noexcept {
+    const uint8_t *base = g_reserve.load(std::memory_order_acquire);
+    if (base == nullptr) {
+        return false;
+    }
+    const auto address = reinterpret_cast<uintptr_t>(p_block);
+    const auto start = reinterpret_cast<uintptr_t>(base);
+    return address >= start && address - start < kReserveBytes;
+}
+
+// malloc, or the reserve when malloc refuses (which marks the engine in charge); nullptr when
+// both refuse (marked as well).
+uint8_t *allocate_block(size_t p_total) noexcept {
+    if (auto *block = static_cast<uint8_t *>(std::malloc(p_total))) {
+        return block;
+    }
+    note_out_of_memory();
+    return take_from_reserve(p_total);
+}
+
+uint64_t block_size(const uint8_t *p_block) noexcept {
+    uint64_t size = 0;
+    std::memcpy(&size, p_block + kSizeOffset, sizeof(size));
+    return size;
+}
+
+void set_block_size(uint8_t *p_block, size_t p_bytes) noexcept {
+    const uint64_t size = p_bytes;
+    std::memcpy(p_block + kSizeOffset, &size, sizeof(size));
+}
+
+void *mem_alloc(size_t p_bytes) {
+    if (p_bytes > SIZE_MAX - kHeader) {
+        note_out_of_memory();
+        return nullptr;
+    }
+    uint8_t *block = allocate_block(p_bytes + kHeader);
     if (block == nullptr) {
         return nullptr;
     }
-    const uint64_t size = p_bytes;
-    std::memcpy(block + kSizeOffset, &size, sizeof(size));
-    std::memset(block + sizeof(size), 0, kHeader - sizeof(size));
+    set_block_size(block, p_bytes);
+    std::memset(block + sizeof(uint64_t), 0, kHeader - sizeof(uint64_t));
     return block + kHeader;
 }
 
 void mem_free(void *p_ptr) {
-    if (p_ptr != nullptr) {
-        std::free(static_cast<uint8_t *>(p_ptr) - kHeader);
+    if (p_ptr == nullptr) {
+        return;
     }
+    uint8_t *block = static_cast<uint8_t *>(p_ptr) - kHeader;
+    if (!in_reserve(block)) {
+        std::free(block);
+    }
+}
+
+// Moves the block's header word and bytes into a fresh block; the old one is freed. nullptr
+// (the old block as it was) when no memory is left at all.
+void *move_block(uint8_t *p_block, size_t p_bytes) noexcept {
+    uint8_t *fresh = allocate_block(p_bytes + kHeader);
+    if (fresh == nullptr) {
+        return nullptr;
+    }
+    const uint64_t old_size = block_size(p_block);
+    const size_t kept = old_size < p_bytes ? static_cast<size_t>(old_size) : p_bytes;
+    std::memcpy(fresh + sizeof(uint64_t), p_block + sizeof(uint64_t),
+                kHeader - sizeof(uint64_t) + kept);
+    set_block_size(fresh, p_bytes);
+    if (!in_reserve(p_block)) {
+        std::free(p_block);
+    }
+    return fresh + kHeader;
 }
 
 void *mem_realloc(void *p_ptr, size_t p_bytes) {
@@ -65,15 +145,18 @@ void *mem_realloc(void *p_ptr, size_t p_bytes) {
         return mem_alloc(p_bytes);
     }
     if (p_bytes > SIZE_MAX - kHeader) {
+        note_out_of_memory();
         return nullptr;
     }
-    auto *block = static_cast<uint8_t *>(
-        std::realloc(static_cast<uint8_t *>(p_ptr) - kHeader, p_bytes + kHeader));
-    if (block == nullptr) {
-        return nullptr;  // the old block stays as it was
+    uint8_t *old = static_cast<uint8_t *>(p_ptr) - kHeader;
+    if (in_reserve(old)) {
+        return move_block(old, p_bytes);
     }
-    const uint64_t size = p_bytes;
-    std::memcpy(block + kSizeOffset, &size, sizeof(size));
+    auto *block = static_cast<uint8_t *>(std::realloc(old, p_bytes + kHeader));
+    if (block == nullptr) {
+        return move_block(old, p_bytes);  // marks the engine; the old block stays when it fails
+    }
+    set_block_size(block, p_bytes);
     return block + kHeader;
 }
 
@@ -182,6 +265,24 @@ uint64_t get_native_struct_size(GDExtensionConstStringNamePtr p_name) {
 }
 
 }  // namespace
+
+void set_aside_memory_reserve() noexcept {
+    if (g_reserve.load(std::memory_order_acquire) != nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_reserve_mutex);
+    if (g_reserve.load(std::memory_order_relaxed) == nullptr) {
+        g_reserve.store(static_cast<uint8_t *>(std::malloc(kReserveBytes)),
+                        std::memory_order_release);
+    }
+}
+
+size_t memory_reserve_left() noexcept {
+    if (g_reserve.load(std::memory_order_acquire) == nullptr) {
+        return 0;
+    }
+    return kReserveBytes - g_reserve_used.load(std::memory_order_relaxed);
+}
 
 GDExtensionInterfaceFunctionPtr lookup_general_functions(const char *p_name) {
     static const NamedFunction kFunctions[] = {

@@ -40,7 +40,11 @@ GDExtensionObjectPtr construct_class(Engine::Impl *p_engine, const std::string &
         return nullptr;
     }
     ActiveScope scope(p_engine);
-    return info.create_instance_func(info.class_userdata, p_notify_postinitialize ? 1 : 0);
+    GDExtensionObjectPtr created = nullptr;
+    call_extension("create_instance_func", [&] {
+        created = info.create_instance_func(info.class_userdata, p_notify_postinitialize ? 1 : 0);
+    });
+    return created;
 }
 
 namespace {
@@ -194,7 +198,8 @@ void *object_get_instance_binding(GDExtensionObjectPtr p_o, void *p_token,
         void *created = nullptr;
         {
             ActiveScope scope(object->engine);
-            created = p_callbacks->create_callback(p_token, p_o);
+            call_extension("an instance binding's create_callback",
+                           [&] { created = p_callbacks->create_callback(p_token, p_o); });
         }
         // The callback may have stored a binding itself.
         for (const auto &existing : object->bindings) {
@@ -206,7 +211,17 @@ void *object_get_instance_binding(GDExtensionObjectPtr p_o, void *p_token,
         binding.token = p_token;
         binding.binding = created;
         binding.callbacks = *p_callbacks;
-        object->bindings.push_back(binding);
+        try {
+            object->bindings.push_back(binding);
+        } catch (...) {
+            // Not kept, so not left behind: the library frees what it just made.
+            if (created != nullptr && p_callbacks->free_callback != nullptr) {
+                ActiveScope scope(object->engine);
+                call_extension("an instance binding's free_callback",
+                               [&] { p_callbacks->free_callback(p_token, p_o, created); });
+            }
+            throw;
+        }
         return created;
     });
 }
@@ -232,7 +247,9 @@ void object_free_instance_binding(GDExtensionObjectPtr p_o, void *p_token) {
         }
         if (binding.callbacks.free_callback != nullptr) {
             ActiveScope scope(object->engine);
-            binding.callbacks.free_callback(binding.token, p_o, binding.binding);
+            call_extension("an instance binding's free_callback", [&] {
+                binding.callbacks.free_callback(binding.token, p_o, binding.binding);
+            });
         }
     });
 }

@@ -89,10 +89,19 @@ Extension::Impl *find_extension(const void *p_token) {
                : nullptr;
 }
 
-void register_extension(Extension::Impl *p_extension) {
+const Extension::Impl *register_extension(Extension::Impl *p_extension) {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
+    if (p_extension->handle != nullptr) {
+        for (const void *token : r.extensions) {
+            const auto *other = static_cast<const Extension::Impl *>(token);
+            if (other->handle == p_extension->handle) {
+                return other;
+            }
+        }
+    }
     r.extensions.insert(p_extension);
+    return nullptr;
 }
 
 void unregister_extension(Extension::Impl *p_extension) {
@@ -133,8 +142,30 @@ std::vector<EngineObject *> objects_of(const Engine::Impl *p_engine) {
     return found;
 }
 
+EngineObject *next_object_of(const Engine::Impl *p_engine, uint64_t p_after_id) noexcept {
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    EngineObject *next = nullptr;
+    for (const auto &entry : r.objects) {
+        EngineObject *object = entry.second;
+        if (object->engine == p_engine && object->id > p_after_id &&
+            (next == nullptr || object->id < next->id)) {
+            next = object;
+        }
+    }
+    return next;
+}
+
 EngineObject *construct_object(Engine::Impl *p_engine, const std::string &p_engine_class) {
     auto *object = new EngineObject();
+    try {
+        // Room for the usual bindings (the extension's own, the bindings' wrapper), so that
+        // object_set_instance_binding needs no memory while an extension constructs the object.
+        object->bindings.reserve(2);
+    } catch (...) {
+        delete object;
+        throw;
+    }
     object->engine = p_engine;
     object->engine_class = p_engine_class;
     object->class_name = p_engine_class;
@@ -156,7 +187,7 @@ EngineObject *construct_object(Engine::Impl *p_engine, const std::string &p_engi
 namespace internal {
 
 // Forgets the object in the registries (the object itself is deleted by the caller).
-void forget_object(EngineObject *p_object) {
+void forget_object(EngineObject *p_object) noexcept {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.objects.erase(p_object);
@@ -189,8 +220,8 @@ const std::string *class_of_tag(const void *p_tag) {
 
 // --- capture ---
 
-void Engine::Impl::record(OutputKind p_kind, const std::string &p_line) {
-    {
+void Engine::Impl::record(OutputKind p_kind, const std::string &p_line) noexcept {
+    try {
         std::lock_guard<std::mutex> lock(capture_mutex);
         switch (p_kind) {
             case OutputKind::Print:
@@ -203,43 +234,59 @@ void Engine::Impl::record(OutputKind p_kind, const std::string &p_line) {
                 editor_help.push_back(p_line);
                 break;
         }
+    } catch (...) {
+        out_of_memory.store(true);  // the line is lost; the flag says so
     }
     if (options.output_listener) {
-        options.output_listener(p_kind, p_line);
+        try {
+            options.output_listener(p_kind, p_line);
+        } catch (const std::bad_alloc &) {
+            out_of_memory.store(true);
+        } catch (...) {
+        }
+    }
+}
+
+void note_out_of_memory() noexcept {
+    if (Engine::Impl *engine = objects::engine_in_charge()) {
+        engine->out_of_memory.store(true);
     }
 }
 
 namespace {
 
+// Writes a line to the standard streams when no engine is alive to capture it. With an engine
+// in charge, a line whose text cannot even be built is not written anywhere: the engine is
+// marked as out of memory instead.
 void record_line(OutputKind p_kind, const std::string &p_line) noexcept {
-    try {
-        if (Engine::Impl *engine = objects::engine_in_charge()) {
-            engine->record(p_kind, p_line);
-            return;
-        }
-    } catch (...) {
-        // Fall through to the standard streams.
+    if (Engine::Impl *engine = objects::engine_in_charge()) {
+        engine->record(p_kind, p_line);
+        return;
     }
     std::FILE *stream = p_kind == OutputKind::Print ? stdout : stderr;
     std::fprintf(stream, "%s\n", p_line.c_str());
 }
 
-}  // namespace
-
-void report_error(const std::string &p_description) noexcept {
+void record_prefixed(const char *p_prefix, const std::string &p_description) noexcept {
     try {
-        record_line(OutputKind::Error, "ERROR: " + p_description);
+        record_line(OutputKind::Error, p_prefix + p_description);
     } catch (...) {
-        std::fprintf(stderr, "ERROR: %s\n", p_description.c_str());
+        if (objects::engine_in_charge() != nullptr) {
+            note_out_of_memory();
+        } else {
+            std::fprintf(stderr, "%s%s\n", p_prefix, p_description.c_str());
+        }
     }
 }
 
+}  // namespace
+
+void report_error(const std::string &p_description) noexcept {
+    record_prefixed("ERROR: ", p_description);
+}
+
 void report_warning(const std::string &p_description) noexcept {
-    try {
-        record_line(OutputKind::Error, "WARNING: " + p_description);
-    } catch (...) {
-        std::fprintf(stderr, "WARNING: %s\n", p_description.c_str());
-    }
+    record_prefixed("WARNING: ", p_description);
 }
 
 void report_error_text(const std::string &p_line) noexcept {
@@ -258,8 +305,12 @@ void report_unsupported(const char *p_what) noexcept {
     try {
         report_error(unsupported_message(p_what));
     } catch (...) {
-        std::fprintf(stderr, "ERROR: %s is not supported by this host\n",
-                     p_what != nullptr ? p_what : "(unnamed)");
+        if (objects::engine_in_charge() != nullptr) {
+            note_out_of_memory();
+        } else {
+            std::fprintf(stderr, "ERROR: %s is not supported by this host\n",
+                         p_what != nullptr ? p_what : "(unnamed)");
+        }
     }
 }
 
@@ -282,6 +333,7 @@ void report_current_exception(const char *p_what) noexcept {
         try {
             throw;
         } catch (const std::bad_alloc &) {
+            note_out_of_memory();
             reason = "out of memory";
         } catch (const std::exception &p_exception) {
             text = p_exception.what();
@@ -291,8 +343,12 @@ void report_current_exception(const char *p_what) noexcept {
         report_error(std::string(p_what != nullptr ? p_what : "an interface function") + ": " +
                      reason + ".");
     } catch (...) {
-        std::fprintf(stderr, "ERROR: %s: %s.\n",
-                     p_what != nullptr ? p_what : "an interface function", reason);
+        if (objects::engine_in_charge() != nullptr) {
+            note_out_of_memory();
+        } else {
+            std::fprintf(stderr, "ERROR: %s: %s.\n",
+                         p_what != nullptr ? p_what : "an interface function", reason);
+        }
     }
 }
 

@@ -62,6 +62,9 @@ struct Extension::Impl {
     void *handle = nullptr;  // dlopen handle; nullptr for an in-process library
     GDExtensionInitialization initialization{};
     int current_level = -1;
+
+    // Takes the current level down (nothing when none is up).
+    void take_level_down() noexcept;
 };
 
 // A class of the database: the engine's own ("Object", "RefCounted") have no owner.
@@ -96,12 +99,17 @@ struct Engine::Impl {
     std::set<std::string> project_files_read;
     EngineObject *project_settings = nullptr;
 
+    // Set once an allocation failed while this engine was in charge (Engine::ran_out_of_memory).
+    std::atomic<bool> out_of_memory{false};
+
     std::mutex capture_mutex;  // interface functions may print from other threads
     std::vector<std::string> printed;
     std::vector<std::string> errors;
     std::vector<std::string> editor_help;
 
-    void record(OutputKind p_kind, const std::string &p_line);
+    // Stores the line (and tells the output listener). A line that cannot be stored marks the
+    // engine as out of memory instead. Never throws.
+    void record(OutputKind p_kind, const std::string &p_line) noexcept;
 
     bool has_setting(const std::string &p_name) const;
     Value get_setting(const std::string &p_name, const Value &p_default) const;
@@ -109,8 +117,12 @@ struct Engine::Impl {
     // Fills in the settings not set yet from the project.godot of p_project_folder, once per
     // folder (an unreadable file is reported).
     void read_project_file(const std::string &p_project_folder);
-    void error(const std::string &p_description) {
-        record(OutputKind::Error, "ERROR: " + p_description);
+    void error(const std::string &p_description) noexcept {
+        try {
+            record(OutputKind::Error, "ERROR: " + p_description);
+        } catch (...) {
+            out_of_memory.store(true);
+        }
     }
 
     ClassEntry *find_entry(const std::string &p_class);
@@ -118,9 +130,10 @@ struct Engine::Impl {
     bool is_parent_class(const std::string &p_class, const std::string &p_ancestor) const;
 
     // Frees every live object of this engine whose instance or binding belongs to p_owner.
-    void release_objects_of(Extension::Impl *p_owner);
-    // Frees the live instances of p_class, then drops the class.
-    void remove_class(const std::string &p_class);
+    void release_objects_of(Extension::Impl *p_owner) noexcept;
+    // Frees the live instances of p_class, then drops the class (and its place in
+    // extension_class_order).
+    void remove_class(const std::string &p_class) noexcept;
 };
 
 namespace objects {
@@ -137,6 +150,12 @@ private:
     Engine::Impl *previous_;
 };
 
+// Sets the process's emergency reserve for mem_alloc aside, unless it is there already (a failed
+// attempt leaves none; the next Engine tries again).
+void set_aside_memory_reserve() noexcept;
+// Bytes of the reserve not handed out yet (0 when there is none).
+size_t memory_reserve_left() noexcept;
+
 // The engine in charge (see host.hpp), or nullptr.
 Engine::Impl *engine_in_charge();
 void register_engine(Engine::Impl *p_engine);
@@ -147,27 +166,32 @@ bool library_in_use(const std::string &p_path);
 
 // Library tokens handed to entries are checked against these before use.
 Extension::Impl *find_extension(const void *p_token);
-void register_extension(Extension::Impl *p_extension);
+// Registers the token, unless another live extension (of any engine) has the same dlopen handle:
+// then nothing is registered and that extension is returned.
+const Extension::Impl *register_extension(Extension::Impl *p_extension);
 void unregister_extension(Extension::Impl *p_extension);
 
 // Engine objects: p_object is checked against the live objects (nullptr if it is none).
 EngineObject *find_object(const void *p_object);
 EngineObject *find_object_by_id(uint64_t p_id);
 std::vector<EngineObject *> objects_of(const Engine::Impl *p_engine);
+// The live object of p_engine with the smallest instance id above p_after_id, or nullptr; needs
+// no memory, so that freeing goes on when memory is out.
+EngineObject *next_object_of(const Engine::Impl *p_engine, uint64_t p_after_id) noexcept;
 
 // A new engine object of p_engine_class ("Object" or "RefCounted"), with a fresh instance id.
 EngineObject *construct_object(Engine::Impl *p_engine, const std::string &p_engine_class);
 // Frees the object: PREDELETE notification, the extension instance, the bindings, the object.
-void destroy_object(EngineObject *p_object);
+void destroy_object(EngineObject *p_object) noexcept;
 
 // The engine's reference counting of RefCounted (false for other objects).
-bool init_ref(EngineObject *p_object);
-bool reference(EngineObject *p_object);
+bool init_ref(EngineObject *p_object) noexcept;
+bool reference(EngineObject *p_object) noexcept;
 // True when the last reference went: the caller frees the object.
-bool unreference(EngineObject *p_object);
+bool unreference(EngineObject *p_object) noexcept;
 int32_t reference_count(const EngineObject *p_object);
 // Sends a notification to the extension instance (and its parents, as the extension chains).
-void notify(EngineObject *p_object, int32_t p_what, bool p_reversed);
+void notify(EngineObject *p_object, int32_t p_what, bool p_reversed) noexcept;
 // True when the object's class is p_class or inherits from it.
 bool object_is_class(const EngineObject *p_object, const std::string &p_class);
 

@@ -4,9 +4,11 @@
 // from until that value is copied again, as with the engine's own storage.
 //
 // Memory comes from std::malloc and every request is checked: the operations that need memory
-// return false (or nullptr) when it is refused and leave the value as it was.
+// return false (or nullptr) when it is refused and leave the value as it was; a refused
+// allocation marks the engine in charge as out of memory.
 #pragma once
 
+#include "host.hpp"
 #include "values/unaligned.hpp"
 
 #include <atomic>
@@ -48,6 +50,7 @@ class CowData {
         }
         void *memory = std::malloc(kDataOffset + static_cast<std::size_t>(p_capacity) * sizeof(T));
         if (memory == nullptr) {
+            note_out_of_memory();
             return nullptr;
         }
         Header *header = new (memory) Header();

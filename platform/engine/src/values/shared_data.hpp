@@ -36,6 +36,7 @@ bool writable(Unaligned<Data *> &r_data, const char *p_what) {
     if (r_data == nullptr) {
         r_data = new (std::nothrow) Data();
         if (r_data == nullptr) {
+            note_out_of_memory();
             return false;
         }
     }

@@ -5,6 +5,7 @@
 // happens only under the lock, together with removing the entry, and a lookup adds its reference
 // under the same lock, so no entry is revived or found once it is on its way out.
 #include "values/string_name.hpp"
+#include "host.hpp"
 
 #include <atomic>
 #include <mutex>
@@ -71,6 +72,7 @@ StringName::Entry *intern(const String &p_name, bool p_static) noexcept {
         }
         auto *entry = new (std::nothrow) StringName::Entry();
         if (entry == nullptr) {
+            note_out_of_memory();
             return nullptr;
         }
         entry->name = p_name;

@@ -1,5 +1,6 @@
 // Variant: lifetime, typed access, the plain values of each type and the conversions between them.
 #include "values/variant.hpp"
+#include "host.hpp"
 
 #include "objects/object_refs.hpp"
 #include "values/variant_dispatch.hpp"
@@ -25,7 +26,11 @@ bool valid_code(GDExtensionVariantType p_type) {
 template <typename T>
 T *heap_new(const T &p_value) noexcept {
     void *memory = std::malloc(sizeof(T));
-    return memory == nullptr ? nullptr : new (memory) T(p_value);
+    if (memory == nullptr) {
+        note_out_of_memory();
+        return nullptr;
+    }
+    return new (memory) T(p_value);
 }
 
 template <typename T>
