@@ -8,7 +8,6 @@
 #include "orvane_vm_core/utf8.hpp"
 
 #include <godot_cpp/classes/project_settings.hpp>
-#include <godot_cpp/variant/char_string.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
 #include <array>
@@ -55,25 +54,30 @@ bool make_engine_text(std::u32string_view characters, String &text) {
            make_engine_text(bytes.data(), bytes.size(), text);
 }
 
-// An engine text's characters, as the engine hands them out.
+// An engine text's characters where the engine keeps them: a String's code points lie in one
+// block, which ptr() shows. Reading them in place needs no copy, so nothing can be refused (the
+// engine's copy into a buffer of ours reports no failure at all). The view lasts as long as the
+// text does, unchanged.
 class Characters {
 public:
     Characters() = default;
-    explicit Characters(const String &text) : characters(text.utf32()) {}
-    std::u32string_view view() const {
-        const char32_t *data = characters.get_data();
-        const int64_t length = characters.length();
-        return data == nullptr || length <= 0
-                   ? std::u32string_view()
-                   : std::u32string_view(data, static_cast<std::size_t>(length));
+    explicit Characters(const String &text) {
+        const int64_t length = text.length();
+        if (length > 0) {
+            const char32_t *data = text.ptr();
+            if (data != nullptr) {
+                characters = std::u32string_view(data, static_cast<std::size_t>(length));
+            }
+        }
     }
-    // False when the copy came out short: the memory for it was refused.
+    std::u32string_view view() const { return characters; }
+    // False when the characters of `text` (the one read) could not be had.
     bool complete(const String &text) const {
-        return static_cast<int64_t>(view().size()) == text.length();
+        return static_cast<int64_t>(characters.size()) == text.length();
     }
 
 private:
-    godot::Char32String characters;
+    std::u32string_view characters;
 };
 
 // The engine's own upper case decides for characters beyond ASCII. Upper case never empties a
@@ -147,6 +151,11 @@ bool read_step_limit(String &name, uint64_t &limit) {
         return false;
     }
     const godot::Variant value = settings->get_setting(name, 0);
+    // An absent setting comes back as the default and none is ever null (null erases one): a null
+    // value is a call that did not happen, for want of memory in the engine or the bindings.
+    if (value.get_type() == godot::Variant::NIL) {
+        return false;
+    }
     if (value.get_type() != godot::Variant::INT) {
         return true;
     }
@@ -218,12 +227,12 @@ bool OrvaneVirtualMachine::instruction_to_executable_step(Instruction instructio
     // the core reads none of a list of any other length.
     constexpr std::size_t most = 4;
     const std::size_t count = static_cast<std::size_t>(tokens.size() < 0 ? 0 : tokens.size());
-    std::array<Characters, most> characters{};
+    std::array<String, most> texts{};
     std::array<std::u32string_view, most> views{};
     if (count <= most) {
         for (std::size_t i = 0; i < count; ++i) {
-            characters[i] = Characters(std::as_const(tokens)[static_cast<int64_t>(i)]);
-            views[i] = characters[i].view();
+            texts[i] = std::as_const(tokens)[static_cast<int64_t>(i)];
+            views[i] = Characters(texts[i]).view();
         }
     }
     return core::instruction_to_executable_step(instruction, views.data(), count, step);
