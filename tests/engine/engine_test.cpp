@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +106,13 @@ const LoadErrorCase kLoadErrorCases[] = {
     {"MissingFile", [](const ScratchFolder &f) { return f.path("absent.gdextension"); },
      "Cannot open '{}': no such file."},
     {"Folder", [](const ScratchFolder &f) { return f.path(); }, "it is a folder"},
+    {"LargerThanAMebibyte",
+     [](const ScratchFolder &f) {
+         return f.write("x.gdextension", "[configuration]\n" + std::string(1 << 20, '\n'));
+     },
+     "'{}' is larger than 1 MiB"},
+    {"EndlessDevice", [](const ScratchFolder &) { return std::string("/dev/zero"); },
+     "'/dev/zero' is larger than 1 MiB"},
     {"NotAnIniFile",
      [](const ScratchFolder &f) {
          return f.write("x.gdextension", "[configuration]\nno equals\n");
@@ -196,6 +205,34 @@ const LoadErrorCase kLoadErrorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Engine, LoaderErrors, ::testing::ValuesIn(kLoadErrorCases),
                          [](const auto &p_info) { return std::string(p_info.param.name); });
+
+// An entry (or any callback) of an extension that throws is caught at the interface: a
+// std::bad_alloc fails the load with "out of memory" and marks the engine.
+GDExtensionBool entry_out_of_memory(GDExtensionInterfaceGetProcAddress, GDExtensionClassLibraryPtr,
+                                    GDExtensionInitialization *) {
+    throw std::bad_alloc();
+}
+
+GDExtensionBool entry_throwing(GDExtensionInterfaceGetProcAddress, GDExtensionClassLibraryPtr,
+                               GDExtensionInitialization *) {
+    throw std::runtime_error("no luck");
+}
+
+TEST(LibraryEntry, AnExceptionFromTheEntryFailsTheLoad) {
+    Engine engine;
+    const LoadResult thrown = engine.open_in_process("thrower", &entry_throwing);
+    EXPECT_FALSE(thrown);
+    EXPECT_NE(thrown.error.find("returned 0"), std::string::npos) << thrown.error;
+    EXPECT_EQ(engine.error_lines(),
+              std::vector<std::string>{"ERROR: the entry function: no luck."});
+    EXPECT_FALSE(engine.ran_out_of_memory());
+
+    const LoadResult out = engine.open_in_process("hungry", &entry_out_of_memory);
+    EXPECT_FALSE(out);
+    EXPECT_EQ(out.error, "Cannot load 'hungry': out of memory.");
+    EXPECT_TRUE(engine.ran_out_of_memory());
+    EXPECT_TRUE(engine.extensions().empty());
+}
 
 // --- finding the library ---
 

@@ -2,13 +2,9 @@
 
 #include <ini.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "text_file.hpp"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -83,65 +79,6 @@ int on_entry(void *p_user, const char *p_section, const char *p_name, const char
     }
 }
 
-// The whole file, at most kMaxFileBytes of it (*r_too_large tells when there is more: a
-// character device such as /dev/zero never ends). Returns "" or what went wrong; throws
-// std::bad_alloc when memory is refused.
-std::string read_whole_file(const std::string &p_path, std::string *r_text, bool *r_too_large) {
-    const int fd = ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int cause = errno;
-        if (cause == ENOENT || cause == ENOTDIR) {
-            return "no such file.";
-        }
-        if (cause == ENOMEM) {
-            throw std::bad_alloc();
-        }
-        return std::string("the file cannot be read (") + std::strerror(cause) + ").";
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return "it is a folder, not a .gdextension file.";
-    }
-    std::string problem;
-    try {
-        if (S_ISREG(info.st_mode) && info.st_size > 0) {
-            r_text->reserve(static_cast<size_t>(info.st_size) < kMaxFileBytes
-                                ? static_cast<size_t>(info.st_size)
-                                : kMaxFileBytes + 1);
-        }
-        char buffer[4096];
-        *r_too_large = false;
-        while (true) {
-            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                const int cause = errno;
-                if (cause == ENOMEM) {
-                    throw std::bad_alloc();
-                }
-                problem = std::string("the file cannot be read (") + std::strerror(cause) + ").";
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            if (r_text->size() + static_cast<size_t>(got) > kMaxFileBytes) {
-                *r_too_large = true;
-                break;
-            }
-            r_text->append(buffer, static_cast<size_t>(got));
-        }
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
-    return problem;
-}
-
 std::string quoted(const std::string &p_path) {
     return "'" + p_path + "'";
 }
@@ -151,7 +88,7 @@ std::string quoted(const std::string &p_path) {
 std::string read_gdextension_file(const std::string &p_path, GDExtensionConfig *r_config) {
     std::string text;
     bool too_large = false;
-    const std::string problem = read_whole_file(p_path, &text, &too_large);
+    const std::string problem = read_text_file(p_path, kMaxFileBytes, &text, &too_large);
     if (!problem.empty()) {
         return "Cannot open " + quoted(p_path) + ": " + problem;
     }

@@ -1,4 +1,5 @@
 #include "project_file.hpp"
+#include "text_file.hpp"
 
 #include <cerrno>
 #include <cmath>
@@ -398,6 +399,9 @@ std::string parse_project_settings(const std::string &p_text, const std::string 
     return error;
 }
 
+// No project.godot comes near it; an endless file stops here.
+constexpr size_t kMaxProjectFileBytes = size_t(64) << 20;
+
 std::string read_project_settings(const std::string &p_path,
                                   std::vector<std::pair<std::string, Value>> *r_settings) {
     r_settings->clear();
@@ -405,12 +409,15 @@ std::string read_project_settings(const std::string &p_path,
     if (!std::filesystem::is_regular_file(p_path, error)) {
         return std::string();
     }
-    std::ifstream stream(p_path, std::ios::binary);
-    if (!stream) {
-        return "Cannot read '" + p_path + "'.";
+    std::string text;
+    bool too_large = false;
+    const std::string problem = read_text_file(p_path, kMaxProjectFileBytes, &text, &too_large);
+    if (!problem.empty()) {
+        return "Cannot read '" + p_path + "': " + problem;
     }
-    const std::string text((std::istreambuf_iterator<char>(stream)),
-                           std::istreambuf_iterator<char>());
+    if (too_large) {
+        return "Cannot read '" + p_path + "': it is larger than 64 MiB.";
+    }
     return parse_project_settings(text, p_path, r_settings);
 }
 
