@@ -1,11 +1,13 @@
 // Library initialisation: InitObject, GDExtensionBinding::init and the level dispatch.
 #include <godot_cpp/godot.hpp>
 
+#include <godot_cpp/core/border.hpp>
 #include <godot_cpp/core/class_db.hpp>
 #include <godot_cpp/core/version.hpp>
 #include "variant/builtin_bindings.hpp"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace godot {
@@ -82,7 +84,7 @@ bool is_level_call_valid(void *p_userdata, GDExtensionInitializationLevel p_leve
 }  // namespace
 
 void report_error(const char *p_description, const char *p_function, const char *p_file,
-                  int32_t p_line) {
+                  int32_t p_line) noexcept {
     if (gdextension_interface_print_error != nullptr) {
         gdextension_interface_print_error(p_description, p_function, p_file, p_line, false);
     } else {
@@ -113,14 +115,20 @@ bool GDExtensionBinding::api_initialized = false;
 int GDExtensionBinding::level_initialized[MODULE_INITIALIZATION_LEVEL_MAX] = {0};
 GDExtensionBinding::InitDataList GDExtensionBinding::initdata;
 
-void GDExtensionBinding::InitDataList::add(InitData *p_cb) {
-    data.emplace_back(p_cb);
+bool GDExtensionBinding::InitDataList::add(InitData *p_cb) noexcept {
+    std::unique_ptr<InitData> owned(p_cb);
+    try {
+        data.push_back(std::move(owned));
+        return true;
+    } catch (...) {
+        return false;  // owned still holds it and deletes it
+    }
 }
 
 GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_get_proc_address,
                                          GDExtensionClassLibraryPtr p_library,
                                          InitData *p_init_data,
-                                         GDExtensionInitialization *r_initialization) {
+                                         GDExtensionInitialization *r_initialization) noexcept {
     if (p_get_proc_address == nullptr || r_initialization == nullptr) {
         internal::report_error("Invalid arguments to the library entry.", __func__, __FILE__,
                                __LINE__);
@@ -193,8 +201,15 @@ GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_ge
     }
 
     // The engine's constructors, destructors, operators and methods of the value types, by name and
-    // hash. One the engine does not have stays null (the engine reports it); using it is reported.
-    init_builtin_bindings();
+    // hash. The engine reports each one it does not have (or could not look up: its names are
+    // engine values); without all of them the load is refused rather than calls skipped later.
+    const int missing = call_guarded("init", -1, [] { return init_builtin_bindings(); });
+    if (missing != 0) {
+        report_error("The engine did not give every function this library needs; not loaded.",
+                     "init", __FILE__, __LINE__);
+        clear_interface();
+        return false;
+    }
 
     r_initialization->initialize = initialize_level;
     r_initialization->deinitialize = deinitialize_level;
@@ -206,15 +221,25 @@ GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_ge
 }
 
 void GDExtensionBinding::initialize_level(void *p_userdata,
-                                          GDExtensionInitializationLevel p_level) {
+                                          GDExtensionInitializationLevel p_level) noexcept {
     if (!internal::is_level_call_valid(p_userdata, p_level, __func__)) {
         return;
     }
     ClassDB::current_level = p_level;
 
     InitData *init_data = static_cast<InitData *>(p_userdata);
-    if (init_data->init_callback != nullptr) {
-        init_data->init_callback(static_cast<ModuleInitializationLevel>(p_level));
+    try {
+        if (init_data->init_callback != nullptr) {
+            init_data->init_callback(static_cast<ModuleInitializationLevel>(p_level));
+        }
+    } catch (...) {
+        // A level that came up part-way is taken down again, so the engine never sees a class
+        // registered without all of its methods.
+        internal::report_current_exception(__func__);
+        if (level_initialized[p_level] == 0) {
+            ClassDB::deinitialize(p_level);
+        }
+        return;
     }
 
     if (level_initialized[p_level] == 0) {
@@ -236,7 +261,7 @@ void GDExtensionBinding::initialize_level(void *p_userdata,
 }
 
 void GDExtensionBinding::deinitialize_level(void *p_userdata,
-                                            GDExtensionInitializationLevel p_level) {
+                                            GDExtensionInitializationLevel p_level) noexcept {
     if (!internal::is_level_call_valid(p_userdata, p_level, __func__)) {
         return;
     }
@@ -244,7 +269,10 @@ void GDExtensionBinding::deinitialize_level(void *p_userdata,
 
     InitData *init_data = static_cast<InitData *>(p_userdata);
     if (init_data->terminate_callback != nullptr) {
-        init_data->terminate_callback(static_cast<ModuleInitializationLevel>(p_level));
+        // The level goes down whatever the terminator did.
+        internal::call_guarded(__func__, [&] {
+            init_data->terminate_callback(static_cast<ModuleInitializationLevel>(p_level));
+        });
     }
 
     if (level_initialized[p_level] > 0) {
@@ -268,28 +296,50 @@ void GDExtensionBinding::deinitialize_level(void *p_userdata,
 
 GDExtensionBinding::InitObject::InitObject(GDExtensionInterfaceGetProcAddress p_get_proc_address,
                                            GDExtensionClassLibraryPtr p_library,
-                                           GDExtensionInitialization *r_initialization)
+                                           GDExtensionInitialization *r_initialization) noexcept
     : get_proc_address(p_get_proc_address),
       library(p_library),
       initialization(r_initialization),
-      init_data(new InitData()) {
-    GDExtensionBinding::initdata.add(init_data);
+      init_data(new (std::nothrow) InitData()) {
+    if (init_data != nullptr && !GDExtensionBinding::initdata.add(init_data)) {
+        init_data = nullptr;  // the list deleted it
+    }
 }
 
-void GDExtensionBinding::InitObject::register_initializer(Callback p_init) const {
-    init_data->init_callback = p_init;
+void GDExtensionBinding::InitObject::register_initializer(Callback p_init) const noexcept {
+    if (init_data != nullptr) {
+        init_data->init_callback = p_init;
+    }
 }
 
-void GDExtensionBinding::InitObject::register_terminator(Callback p_init) const {
-    init_data->terminate_callback = p_init;
+void GDExtensionBinding::InitObject::register_terminator(Callback p_init) const noexcept {
+    if (init_data != nullptr) {
+        init_data->terminate_callback = p_init;
+    }
 }
 
 void GDExtensionBinding::InitObject::set_minimum_library_initialization_level(
-    ModuleInitializationLevel p_level) const {
-    init_data->minimum_initialization_level = static_cast<GDExtensionInitializationLevel>(p_level);
+    ModuleInitializationLevel p_level) const noexcept {
+    if (init_data != nullptr) {
+        init_data->minimum_initialization_level =
+            static_cast<GDExtensionInitializationLevel>(p_level);
+    }
 }
 
-GDExtensionBool GDExtensionBinding::InitObject::init() const {
+GDExtensionBool GDExtensionBinding::InitObject::init() const noexcept {
+    if (init_data == nullptr) {
+        // Nothing is connected yet: the engine's print_error is fetched for this one line.
+        const auto print_error =
+            get_proc_address != nullptr
+                ? reinterpret_cast<GDExtensionInterfacePrintError>(get_proc_address("print_error"))
+                : nullptr;
+        if (print_error != nullptr) {
+            print_error("init: out of memory.", "init", __FILE__, __LINE__, false);
+        } else {
+            std::fputs("ERROR: init: out of memory.\n", stderr);
+        }
+        return false;
+    }
     return GDExtensionBinding::init(get_proc_address, library, init_data, initialization);
 }
 

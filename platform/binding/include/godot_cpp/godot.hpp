@@ -28,7 +28,7 @@ ORVANE_BINDING_INTERFACE_FUNCTIONS(ORVANE_DECLARE_INTERFACE_FUNCTION)
 
 // Reports an error through the engine's print_error, or on stderr while no engine is connected.
 void report_error(const char *p_description, const char *p_function, const char *p_file,
-                  int32_t p_line);
+                  int32_t p_line) noexcept;
 
 // Documentation data of the library: registered once, at load, by the generated documentation unit.
 class DocDataRegistration {
@@ -72,20 +72,27 @@ public:
         std::vector<std::unique_ptr<InitData>> data;
 
     public:
-        void add(InitData *p_cb);
+        // Takes p_cb over; false (and p_cb deleted) when the list cannot grow.
+        bool add(InitData *p_cb) noexcept;
     };
 
     static bool api_initialized;
     static int level_initialized[MODULE_INITIALIZATION_LEVEL_MAX];
     static InitDataList initdata;
 
+    // The entry's work; nothing is thrown out of these (see core/border.hpp). A level whose
+    // initializer throws is reported and taken down again: the classes it registered so far are
+    // unregistered, and the level counts as not initialised.
     static GDExtensionBool init(GDExtensionInterfaceGetProcAddress p_get_proc_address,
                                 GDExtensionClassLibraryPtr p_library, InitData *p_init_data,
-                                GDExtensionInitialization *r_initialization);
+                                GDExtensionInitialization *r_initialization) noexcept;
 
-    static void initialize_level(void *p_userdata, GDExtensionInitializationLevel p_level);
-    static void deinitialize_level(void *p_userdata, GDExtensionInitializationLevel p_level);
+    static void initialize_level(void *p_userdata, GDExtensionInitializationLevel p_level) noexcept;
+    static void deinitialize_level(void *p_userdata,
+                                   GDExtensionInitializationLevel p_level) noexcept;
 
+    // Nothing of it throws: when its InitData cannot be made, the setters do nothing and init()
+    // reports that and refuses the load.
     class InitObject {
         GDExtensionInterfaceGetProcAddress get_proc_address;
         GDExtensionClassLibraryPtr library;
@@ -95,13 +102,14 @@ public:
     public:
         InitObject(GDExtensionInterfaceGetProcAddress p_get_proc_address,
                    GDExtensionClassLibraryPtr p_library,
-                   GDExtensionInitialization *r_initialization);
+                   GDExtensionInitialization *r_initialization) noexcept;
 
-        void register_initializer(Callback p_init) const;
-        void register_terminator(Callback p_init) const;
-        void set_minimum_library_initialization_level(ModuleInitializationLevel p_level) const;
+        void register_initializer(Callback p_init) const noexcept;
+        void register_terminator(Callback p_init) const noexcept;
+        void set_minimum_library_initialization_level(
+            ModuleInitializationLevel p_level) const noexcept;
 
-        GDExtensionBool init() const;
+        GDExtensionBool init() const noexcept;
     };
 };
 

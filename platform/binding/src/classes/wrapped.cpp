@@ -27,16 +27,33 @@ Wrapped::Wrapped(const StringName &p_godot_class) {
                                    __LINE__);
             return;
         }
+        _owner_made_here = true;
     }
-    if (extension_class != nullptr) {
-        internal::gdextension_interface_object_set_instance(_owner, extension_class->_native_ptr(),
-                                                            static_cast<Wrapped *>(this));
-    }
-    internal::gdextension_interface_object_set_instance_binding(
-        _owner, internal::token, static_cast<Wrapped *>(this), callbacks);
+    _binding_extension_class = extension_class;
+    _binding_callbacks = callbacks;
 }
 
-Wrapped::Wrapped(GodotObject *p_godot_object) : _owner(p_godot_object) {}
+Wrapped::Wrapped(GodotObject *p_godot_object) : _owner_bound(true), _owner(p_godot_object) {}
+
+Wrapped::~Wrapped() {
+    if (_owner != nullptr && !_owner_bound && _owner_made_here &&
+        internal::gdextension_interface_object_destroy != nullptr) {
+        internal::gdextension_interface_object_destroy(_owner);
+    }
+}
+
+void Wrapped::_bind_owner() noexcept {
+    if (_owner == nullptr || _owner_bound || _binding_callbacks == nullptr) {
+        return;
+    }
+    if (_binding_extension_class != nullptr) {
+        internal::gdextension_interface_object_set_instance(
+            _owner, _binding_extension_class->_native_ptr(), static_cast<Wrapped *>(this));
+    }
+    internal::gdextension_interface_object_set_instance_binding(
+        _owner, internal::token, static_cast<Wrapped *>(this), _binding_callbacks);
+    _owner_bound = true;
+}
 
 void Wrapped::_postinitialize() {
     // Only extension classes get the notification on their C++ side here; the engine sends it to

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace godot {
@@ -67,15 +69,21 @@ bool ClassDB::_register_class_info(const StringName &p_name, const StringName &p
         return false;
     }
 
-    instance_binding_callbacks[p_name] = p_callbacks;
-
+    // The whole record is in place before the engine hears of the class, or none of it is.
     ClassInfo info;
     info.name = p_name;
     info.parent_name = p_parent;
     info.level = current_level;
     info.initialized_flag = p_initialized_flag;
-    classes[p_name] = info;
-    class_register_order.push_back(p_name);
+    class_register_order.reserve(class_register_order.size() + 1);
+    const auto recorded = classes.emplace(p_name, std::move(info)).first;
+    try {
+        instance_binding_callbacks[p_name] = p_callbacks;
+    } catch (...) {
+        classes.erase(recorded);
+        throw;
+    }
+    class_register_order.push_back(p_name);  // reserved: cannot fail
 
     internal::gdextension_interface_classdb_register_extension_class4(
         internal::library, p_name._native_ptr(), p_parent._native_ptr(), &p_info);
@@ -85,34 +93,35 @@ bool ClassDB::_register_class_info(const StringName &p_name, const StringName &p
 MethodBind *ClassDB::bind_methodfi(uint32_t p_flags, MethodBind *p_bind,
                                    const MethodDefinition &p_method_name,
                                    const std::vector<Variant> &p_defaults) {
+    std::unique_ptr<MethodBind> owned(p_bind);
     const StringName instance_type = p_bind->get_instance_class();
     auto type_it = classes.find(instance_type);
     if (type_it == classes.end()) {
         report_class_error("Class '" + to_utf8(instance_type) + "' doesn't exist.", __func__,
                            __LINE__);
-        delete p_bind;
         return nullptr;
     }
     ClassInfo &type = type_it->second;
-    const std::string method_text = to_utf8(instance_type) + "::" + to_utf8(p_method_name.name);
+    const auto method_text = [&] {
+        return to_utf8(instance_type) + "::" + to_utf8(p_method_name.name);
+    };
 
     if (type.method_map.count(p_method_name.name) != 0) {
-        report_class_error("Binding duplicate method: " + method_text + "().", __func__, __LINE__);
-        delete p_bind;
+        report_class_error("Binding duplicate method: " + method_text() + "().", __func__,
+                           __LINE__);
         return nullptr;
     }
     const size_t argument_count = static_cast<size_t>(p_bind->get_argument_count());
     if (p_method_name.args.size() > argument_count) {
-        report_class_error(
-            "Method '" + method_text + "()' definition has more arguments than the actual method.",
-            __func__, __LINE__);
-        delete p_bind;
+        report_class_error("Method '" + method_text() +
+                               "()' definition has more arguments than the actual method.",
+                           __func__, __LINE__);
         return nullptr;
     }
     if (p_defaults.size() > argument_count) {
-        report_class_error("Method '" + method_text + "()' has more default values than arguments.",
-                           __func__, __LINE__);
-        delete p_bind;
+        report_class_error(
+            "Method '" + method_text() + "()' has more default values than arguments.", __func__,
+            __LINE__);
         return nullptr;
     }
 
@@ -123,8 +132,10 @@ MethodBind *ClassDB::bind_methodfi(uint32_t p_flags, MethodBind *p_bind,
     p_bind->set_argument_names(names);
     p_bind->set_default_arguments(p_defaults);
 
-    type.method_map[p_method_name.name] = p_bind;
-    type.method_order.push_back(p_method_name.name);
+    type.method_order.reserve(type.method_order.size() + 1);
+    type.method_map.emplace(p_method_name.name, p_bind);
+    owned.release();                                  // the class's record owns it now
+    type.method_order.push_back(p_method_name.name);  // reserved: cannot fail
 
     bind_method_godot(type.name, p_bind);
     return p_bind;
@@ -184,7 +195,7 @@ MethodBind *ClassDB::get_method(const StringName &p_class, const StringName &p_m
 }
 
 GDExtensionClassCallVirtual ClassDB::get_virtual_func(void *, GDExtensionConstStringNamePtr,
-                                                      uint32_t) {
+                                                      uint32_t) noexcept {
     // No class of this layer has virtual methods that the engine could call.
     return nullptr;
 }
@@ -214,48 +225,55 @@ void ClassDB::_unregister_engine_singleton(const StringName &p_class_name) {
     engine_singletons.erase(p_class_name);
 }
 
-void ClassDB::initialize(GDExtensionInitializationLevel) {}
+void ClassDB::initialize(GDExtensionInitializationLevel) noexcept {}
 
-void ClassDB::deinitialize(GDExtensionInitializationLevel p_level) {
-    // Newest first, so that children go before their parents.
-    std::vector<StringName> remaining;
-    std::vector<StringName> to_remove;
-    for (auto it = class_register_order.rbegin(); it != class_register_order.rend(); ++it) {
-        const ClassInfo &info = classes[*it];
-        if (info.level == p_level) {
-            to_remove.push_back(*it);
+void ClassDB::deinitialize(GDExtensionInitializationLevel p_level) noexcept {
+    // Newest first, so that children go before their parents. A name without a record (none is
+    // made so, but a half-made one would be) goes as well.
+    for (;;) {
+        const auto newest =
+            std::find_if(class_register_order.rbegin(), class_register_order.rend(),
+                         [p_level](const StringName &p_name) {
+                             const auto it = classes.find(p_name);
+                             return it == classes.end() || it->second.level == p_level;
+                         });
+        if (newest == class_register_order.rend()) {
+            break;
         }
-    }
-    for (const StringName &name : to_remove) {
-        ClassInfo &info = classes[name];
-        if (internal::gdextension_interface_classdb_unregister_extension_class != nullptr) {
-            internal::gdextension_interface_classdb_unregister_extension_class(internal::library,
-                                                                               name._native_ptr());
-        }
-        for (auto &entry : info.method_map) {
-            delete entry.second;
-        }
-        if (info.initialized_flag != nullptr) {
-            *info.initialized_flag = false;
+        const StringName &name = *newest;
+        const auto info_it = classes.find(name);
+        if (info_it != classes.end()) {
+            ClassInfo &info = info_it->second;
+            if (internal::gdextension_interface_classdb_unregister_extension_class != nullptr) {
+                internal::gdextension_interface_classdb_unregister_extension_class(
+                    internal::library, name._native_ptr());
+            }
+            for (auto &entry : info.method_map) {
+                delete entry.second;
+            }
+            if (info.initialized_flag != nullptr) {
+                *info.initialized_flag = false;
+            }
+            classes.erase(info_it);
         }
         instance_binding_callbacks.erase(name);
-        classes.erase(name);
-        class_register_order.erase(
-            std::find(class_register_order.begin(), class_register_order.end(), name));
+        class_register_order.erase(std::next(newest).base());  // name is gone from here on
     }
 
     if (p_level == GDEXTENSION_INITIALIZATION_CORE) {
-        // Freeing a binding runs the wrapper's destructor, which takes it out of the list: free
-        // from a copy.
-        std::vector<Object *> singletons;
-        {
-            std::lock_guard<std::mutex> lock(engine_singletons_mutex);
-            singletons.reserve(engine_singletons.size());
-            for (const auto &entry : engine_singletons) {
-                singletons.push_back(entry.second);
+        // Freeing a binding runs the wrapper's destructor, which unregisters it again (then a
+        // no-op): each is taken out of the list before its binding is freed.
+        for (;;) {
+            Object *singleton = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(engine_singletons_mutex);
+                if (engine_singletons.empty()) {
+                    break;
+                }
+                const auto first = engine_singletons.begin();
+                singleton = first->second;
+                engine_singletons.erase(first);
             }
-        }
-        for (Object *singleton : singletons) {
             internal::gdextension_interface_object_free_instance_binding(singleton->_owner,
                                                                          internal::token);
         }

@@ -1,6 +1,8 @@
 // Engine memory for objects made with memnew.
 #include <godot_cpp/core/memory.hpp>
 
+#include <godot_cpp/classes/wrapped.hpp>
+
 #include <cstdlib>
 #include <new>
 
@@ -38,6 +40,7 @@ void Memory::free_static(void *p_ptr, bool) {
 void *operator new(size_t p_size, const char *, const char *) {
     void *memory = godot::Memory::alloc_static(p_size == 0 ? 1 : p_size);
     if (memory == nullptr) {
+        godot::Wrapped::_clear_construct_info();
         throw std::bad_alloc();
     }
     return memory;

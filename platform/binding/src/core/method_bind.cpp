@@ -1,7 +1,8 @@
 // MethodBind: argument descriptions and the C entry points of both call paths.
 #include <godot_cpp/core/method_bind.hpp>
 
-#include <exception>
+#include <godot_cpp/core/border.hpp>
+
 #include <utility>
 
 namespace godot {
@@ -16,20 +17,12 @@ PropertyInfo MethodBind::get_argument_info(int p_argument) const {
     return info;
 }
 
-namespace {
-
-// Nothing may leave a bound method towards the engine: an exception is reported and the call ends
-// with its neutral outcome.
-void report_exception(const char *p_what) {
-    internal::report_error(p_what, "call", __FILE__, __LINE__);
-}
-
-}  // namespace
-
+// Nothing may leave a bound method towards the engine: what it throws is reported (running out of
+// memory as such) and the call ends with its neutral outcome.
 void MethodBind::bind_call(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
                            const GDExtensionConstVariantPtr *p_args,
                            GDExtensionInt p_argument_count, GDExtensionVariantPtr r_return,
-                           GDExtensionCallError *r_error) {
+                           GDExtensionCallError *r_error) noexcept {
     const MethodBind *bind = static_cast<const MethodBind *>(p_method_userdata);
     GDExtensionCallError local_error = {GDEXTENSION_CALL_OK, 0, 0};
     GDExtensionCallError &error = r_error != nullptr ? *r_error : local_error;
@@ -39,25 +32,17 @@ void MethodBind::bind_call(void *p_method_userdata, GDExtensionClassInstancePtr 
             // A live Variant (NIL as the engine hands it over): the result takes its place.
             *static_cast<Variant *>(r_return) = std::move(result);
         }
-    } catch (const std::exception &exception) {
-        report_exception(exception.what());
-        error.error = GDEXTENSION_CALL_ERROR_INVALID_METHOD;
     } catch (...) {
-        report_exception("A bound method failed.");
+        internal::report_current_exception("call");
         error.error = GDEXTENSION_CALL_ERROR_INVALID_METHOD;
     }
 }
 
 void MethodBind::bind_ptrcall(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
-                              const GDExtensionConstTypePtr *p_args, GDExtensionTypePtr r_return) {
+                              const GDExtensionConstTypePtr *p_args,
+                              GDExtensionTypePtr r_return) noexcept {
     const MethodBind *bind = static_cast<const MethodBind *>(p_method_userdata);
-    try {
-        bind->ptrcall(p_instance, p_args, r_return);
-    } catch (const std::exception &exception) {
-        report_exception(exception.what());
-    } catch (...) {
-        report_exception("A bound method failed.");
-    }
+    internal::call_guarded("ptrcall", [&] { bind->ptrcall(p_instance, p_args, r_return); });
 }
 
 }  // namespace godot

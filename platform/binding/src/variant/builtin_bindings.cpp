@@ -4,20 +4,21 @@
 #include <godot_cpp/godot.hpp>
 #include <godot_cpp/variant/string_name.hpp>
 
-#include <string>
+#include <cstdio>
 
 namespace godot {
 namespace internal {
 
 Builtins builtins;
 
-void report_missing(const char *p_what) {
-    const std::string message =
-        std::string("The engine gave no function for ") + p_what + "; the call is skipped.";
-    report_error(message.c_str(), "call", __FILE__, __LINE__);
+void report_missing(const char *p_what) noexcept {
+    char message[192];
+    std::snprintf(message, sizeof(message),
+                  "The engine gave no function for %s; the call is skipped.", p_what);
+    report_error(message, "call", __FILE__, __LINE__);
 }
 
-void init_builtin_bindings() {
+int init_builtin_bindings() {
     Builtins found;
     for (int type = 1; type < GDEXTENSION_VARIANT_TYPE_VARIANT_MAX; type++) {
         const GDExtensionVariantType variant_type = static_cast<GDExtensionVariantType>(type);
@@ -60,6 +61,36 @@ void init_builtin_bindings() {
     }
     ORVANE_UTILITY_FUNCTIONS(ORVANE_FIND_UTILITY)
 #undef ORVANE_FIND_UTILITY
+
+    int missing = 0;
+    const auto count = [&missing](const void *p_function) {
+        missing += p_function == nullptr ? 1 : 0;
+    };
+    for (int type = 1; type < GDEXTENSION_VARIANT_TYPE_VARIANT_MAX; type++) {
+        count(reinterpret_cast<const void *>(builtins.from_type[type]));
+        count(reinterpret_cast<const void *>(builtins.to_type[type]));
+    }
+#define ORVANE_COUNT_METHOD(m_class, m_type, m_name, m_hash) \
+    count(reinterpret_cast<const void *>(builtins.m_class##_##m_name));
+    ORVANE_BUILTIN_METHODS(ORVANE_COUNT_METHOD)
+#undef ORVANE_COUNT_METHOD
+#define ORVANE_COUNT_CONSTRUCTOR(m_class, m_type, m_index) \
+    count(reinterpret_cast<const void *>(builtins.m_class##_constructor_##m_index));
+    ORVANE_BUILTIN_CONSTRUCTORS(ORVANE_COUNT_CONSTRUCTOR)
+#undef ORVANE_COUNT_CONSTRUCTOR
+#define ORVANE_COUNT_DESTRUCTOR(m_class, m_type) \
+    count(reinterpret_cast<const void *>(builtins.m_class##_destructor));
+    ORVANE_BUILTIN_DESTRUCTORS(ORVANE_COUNT_DESTRUCTOR)
+#undef ORVANE_COUNT_DESTRUCTOR
+#define ORVANE_COUNT_OPERATOR(m_left, m_left_type, m_op, m_right, m_right_type) \
+    count(reinterpret_cast<const void *>(builtins.m_left##_##m_op##_##m_right));
+    ORVANE_BUILTIN_OPERATORS(ORVANE_COUNT_OPERATOR)
+#undef ORVANE_COUNT_OPERATOR
+#define ORVANE_COUNT_UTILITY(m_name, m_hash) \
+    count(reinterpret_cast<const void *>(builtins.utility_##m_name));
+    ORVANE_UTILITY_FUNCTIONS(ORVANE_COUNT_UTILITY)
+#undef ORVANE_COUNT_UTILITY
+    return missing;
 }
 
 void clear_builtin_bindings() {

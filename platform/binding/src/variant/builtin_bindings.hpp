@@ -176,12 +176,14 @@ struct Builtins {
 extern Builtins builtins;
 
 // Looks everything up; called by GDExtensionBinding::init once the interface functions are loaded.
-void init_builtin_bindings();
+// Returns how many the engine did not give (each reported by the engine); the load is refused
+// unless that is none, so that no call is skipped later on.
+int init_builtin_bindings();
 // Forgets everything (the library is done with the engine).
 void clear_builtin_bindings();
 
 // Reports, through the engine's print_error, that an engine function the layer needs is missing.
-void report_missing(const char *p_what);
+void report_missing(const char *p_what) noexcept;
 
 // Calls a builtin method (p_base null for a static one); a missing one is reported and leaves
 // r_return as it was.

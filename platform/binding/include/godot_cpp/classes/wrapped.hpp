@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gdextension_interface.h>
+#include <godot_cpp/core/border.hpp>
 #include <godot_cpp/core/defs.hpp>
 #include <godot_cpp/core/memory.hpp>
 #include <godot_cpp/godot.hpp>
@@ -21,12 +22,24 @@ class Wrapped {
     friend class ClassDB;
 
     // Construction context, set by memnew and by the class's create routine right before the
-    // constructor runs, and consumed by the Wrapped constructor.
-    inline thread_local static const StringName *_constructing_extension_class_name = nullptr;
-    inline thread_local static const GDExtensionInstanceBindingCallbacks
+    // constructor runs, and consumed by the Wrapped constructor. Per thread, in the static TLS
+    // block: the library's thread-local data is then set up when it is loaded, and never
+    // allocated (by the C library, which aborts when it cannot) on a thread's first use.
+    ORVANE_STATIC_TLS inline thread_local static const StringName
+        *_constructing_extension_class_name = nullptr;
+    ORVANE_STATIC_TLS inline thread_local static const GDExtensionInstanceBindingCallbacks
         *_constructing_class_binding_callbacks = nullptr;
     // Set only when the engine asks to re-create an instance on an existing object.
-    inline thread_local static GodotObject *_constructing_recreate_owner = nullptr;
+    ORVANE_STATIC_TLS inline thread_local static GodotObject *_constructing_recreate_owner =
+        nullptr;
+
+    // What _bind_owner hands to the engine once the whole object is built. Until then the engine
+    // object (made by the constructor) knows nothing of this wrapper, so a constructor that throws
+    // leaves only a plain engine object behind, which ~Wrapped destroys.
+    const StringName *_binding_extension_class = nullptr;
+    const GDExtensionInstanceBindingCallbacks *_binding_callbacks = nullptr;
+    bool _owner_made_here = false;
+    bool _owner_bound = false;
 
 protected:
     virtual bool _is_extension_class() const { return false; }
@@ -63,7 +76,8 @@ protected:
     Wrapped(const StringName &p_godot_class);
     // Wraps an existing engine object.
     Wrapped(GodotObject *p_godot_object);
-    virtual ~Wrapped() {}
+    // Destroys an engine object this wrapper made but never bound (its construction failed).
+    virtual ~Wrapped();
 
     template <typename T>
     friend void memdelete(T *p_class);
@@ -89,6 +103,10 @@ public:
         _constructing_class_binding_callbacks = nullptr;
         _constructing_recreate_owner = nullptr;
     }
+
+    // Binds the engine object to this wrapper (instance and instance binding); called once the
+    // object is fully constructed. Nothing to do for a wrapper without an engine object of its own.
+    void _bind_owner() noexcept;
 
     // Sends the post-initialisation notification to the C++ side of an extension class.
     void _postinitialize();
@@ -364,18 +382,17 @@ public:                                                                         
                                                                                                \
     /* A wrapper for an engine object that has none for this library yet (one the engine       \
        made, e.g. a singleton). Nothing is thrown into the engine. */                          \
-    static void *_gde_binding_create_callback(void *, void *p_instance) {                      \
+    static void *_gde_binding_create_callback(void *, void *p_instance) noexcept {             \
         try {                                                                                  \
             ::godot::Wrapped *wrapper =                                                        \
                 new ("", "") m_class(static_cast<::godot::GodotObject *>(p_instance));         \
             return wrapper;                                                                    \
         } catch (...) {                                                                        \
-            ::godot::internal::report_error("No wrapper could be made.", __func__, __FILE__,   \
-                                            __LINE__);                                         \
+            ::godot::internal::report_current_exception("instance_binding_create");            \
             return nullptr;                                                                    \
         }                                                                                      \
     }                                                                                          \
-    static void _gde_binding_free_callback(void *, void *, void *p_binding) {                  \
+    static void _gde_binding_free_callback(void *, void *, void *p_binding) noexcept {         \
         if (p_binding == nullptr) {                                                            \
             return;                                                                            \
         }                                                                                      \

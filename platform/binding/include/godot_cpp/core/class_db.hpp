@@ -5,6 +5,7 @@
 #include <godot_cpp/classes/global_constants.hpp>
 #include <godot_cpp/classes/object.hpp>
 #include <godot_cpp/classes/wrapped.hpp>
+#include <godot_cpp/core/border.hpp>
 #include <godot_cpp/core/defs.hpp>
 #include <godot_cpp/core/memory.hpp>
 #include <godot_cpp/core/method_bind.hpp>
@@ -67,11 +68,14 @@ private:
     static std::unordered_map<StringName, Object *> engine_singletons;
     static std::mutex engine_singletons_mutex;
 
+    // Takes p_bind over: it is deleted when it cannot be bound (reported, nullptr returned) and
+    // when the class is unregistered.
     static MethodBind *bind_methodfi(uint32_t p_flags, MethodBind *p_bind,
                                      const MethodDefinition &p_method_name,
                                      const std::vector<Variant> &p_defaults);
     static void bind_method_godot(const StringName &p_class_name, MethodBind *p_method);
     // Records the class and registers it with the engine; false when it cannot be registered.
+    // Throws std::bad_alloc when it cannot be recorded, and then records nothing.
     static bool _register_class_info(const StringName &p_name, const StringName &p_parent,
                                      bool *p_initialized_flag,
                                      const GDExtensionInstanceBindingCallbacks *p_callbacks,
@@ -81,37 +85,120 @@ private:
     static void _register_class(bool p_virtual = false, bool p_exposed = true,
                                 bool p_runtime = false);
 
+    // Destroys an object whose engine side could not be had (the engine reported why).
     template <typename T>
-    static GDExtensionObjectPtr _create_instance_func(void *,
-                                                      GDExtensionBool p_notify_postinitialize) {
-        // Nothing leaves towards the engine: an instance that cannot be made is reported as none.
+    static void _discard_instance(T *p_object) noexcept {
+        p_object->~T();
+        Memory::free_static(p_object);
+    }
+
+    // An instance that cannot be made is reported and is none; the engine object of a constructor
+    // that threw is destroyed with it (it was never bound to the wrapper).
+    template <typename T>
+    static GDExtensionObjectPtr _create_instance_func(
+        void *, GDExtensionBool p_notify_postinitialize) noexcept {
+        T *new_object = nullptr;
         try {
             Wrapped::_set_construct_info<T>();
-            T *new_object = new ("", "") T;
-            if (p_notify_postinitialize) {
-                new_object->_postinitialize();
-            }
-            return new_object->_owner;
+            new_object = new ("", "") T;
         } catch (...) {
             Wrapped::_clear_construct_info();
-            internal::report_error("The instance could not be made.", __func__, __FILE__, __LINE__);
+            internal::report_current_exception("create_instance");
             return nullptr;
         }
+        if (new_object->_owner == nullptr) {
+            _discard_instance(new_object);
+            return nullptr;
+        }
+        new_object->_bind_owner();
+        if (p_notify_postinitialize) {
+            internal::call_guarded("create_instance", [&] { new_object->_postinitialize(); });
+        }
+        return new_object->_owner;
     }
 
     template <typename T>
-    static GDExtensionClassInstancePtr _recreate_instance_func(void *,
-                                                               GDExtensionObjectPtr p_object) {
+    static GDExtensionClassInstancePtr _recreate_instance_func(
+        void *, GDExtensionObjectPtr p_object) noexcept {
+        T *new_object = nullptr;
         try {
             Wrapped::_set_construct_info<T>();
             Wrapped::_set_recreate_owner(p_object);
-            T *new_object = new ("", "") T;
-            return static_cast<Wrapped *>(new_object);
+            new_object = new ("", "") T;
         } catch (...) {
             Wrapped::_clear_construct_info();
-            internal::report_error("The instance could not be made again.", __func__, __FILE__,
-                                   __LINE__);
+            internal::report_current_exception("recreate_instance");
             return nullptr;
+        }
+        if (new_object->_owner == nullptr) {
+            _discard_instance(new_object);
+            return nullptr;
+        }
+        new_object->_bind_owner();
+        return static_cast<Wrapped *>(new_object);
+    }
+
+    // The class's routines as the engine calls them: whatever the class's code throws is reported
+    // and the routine ends with its neutral result.
+    template <typename T>
+    static void _notification_func(GDExtensionClassInstancePtr p_instance, int32_t p_what,
+                                   GDExtensionBool p_reversed) noexcept {
+        internal::call_guarded("notification",
+                               [&] { T::notification_bind(p_instance, p_what, p_reversed); });
+    }
+    template <typename T>
+    static GDExtensionBool _set_func(GDExtensionClassInstancePtr p_instance,
+                                     GDExtensionConstStringNamePtr p_name,
+                                     GDExtensionConstVariantPtr p_value) noexcept {
+        return internal::call_guarded("set", GDExtensionBool(false),
+                                      [&] { return T::set_bind(p_instance, p_name, p_value); });
+    }
+    template <typename T>
+    static GDExtensionBool _get_func(GDExtensionClassInstancePtr p_instance,
+                                     GDExtensionConstStringNamePtr p_name,
+                                     GDExtensionVariantPtr r_ret) noexcept {
+        return internal::call_guarded("get", GDExtensionBool(false),
+                                      [&] { return T::get_bind(p_instance, p_name, r_ret); });
+    }
+    template <typename T>
+    static GDExtensionBool _property_can_revert_func(
+        GDExtensionClassInstancePtr p_instance, GDExtensionConstStringNamePtr p_name) noexcept {
+        return internal::call_guarded("property_can_revert", GDExtensionBool(false), [&] {
+            return T::property_can_revert_bind(p_instance, p_name);
+        });
+    }
+    template <typename T>
+    static GDExtensionBool _property_get_revert_func(GDExtensionClassInstancePtr p_instance,
+                                                     GDExtensionConstStringNamePtr p_name,
+                                                     GDExtensionVariantPtr r_ret) noexcept {
+        return internal::call_guarded("property_get_revert", GDExtensionBool(false), [&] {
+            return T::property_get_revert_bind(p_instance, p_name, r_ret);
+        });
+    }
+    template <typename T>
+    static GDExtensionBool _validate_property_func(GDExtensionClassInstancePtr p_instance,
+                                                   GDExtensionPropertyInfo *p_property) noexcept {
+        return internal::call_guarded("validate_property", GDExtensionBool(false), [&] {
+            return T::validate_property_bind(p_instance, p_property);
+        });
+    }
+    template <typename T>
+    static void _free_property_list_func(GDExtensionClassInstancePtr p_instance,
+                                         const GDExtensionPropertyInfo *p_list,
+                                         uint32_t p_count) noexcept {
+        internal::call_guarded("free_property_list",
+                               [&] { T::free_property_list_bind(p_instance, p_list, p_count); });
+    }
+    // A text that cannot be made is no text: the engine uses its own.
+    template <typename T>
+    static void _to_string_func(GDExtensionClassInstancePtr p_instance, GDExtensionBool *r_is_valid,
+                                GDExtensionStringPtr r_out) noexcept {
+        const bool done = internal::call_guarded("to_string", false, [&] {
+            T::to_string_bind(p_instance, r_is_valid, r_out);
+            return true;
+        });
+        if (!done && r_is_valid != nullptr) {
+            *r_is_valid = false;
         }
     }
 
@@ -135,21 +222,26 @@ public:
 
     template <typename N, typename M, typename... VarArgs>
     static MethodBind *bind_method(N p_method_name, M p_method, VarArgs... p_args) {
-        std::vector<Variant> defaults{Variant(p_args)...};
-        MethodBind *bind = create_method_bind(p_method);
-        return bind_methodfi(METHOD_FLAGS_DEFAULT, bind, MethodDefinition(p_method_name), defaults);
+        // The bind is made last, so that nothing can fail between its making and bind_methodfi,
+        // which owns it from then on.
+        const std::vector<Variant> defaults{Variant(p_args)...};
+        const MethodDefinition definition(p_method_name);
+        return bind_methodfi(METHOD_FLAGS_DEFAULT, create_method_bind(p_method), definition,
+                             defaults);
     }
 
     static MethodBind *get_method(const StringName &p_class, const StringName &p_method);
 
     static GDExtensionClassCallVirtual get_virtual_func(void *p_userdata,
                                                         GDExtensionConstStringNamePtr p_name,
-                                                        uint32_t p_hash);
+                                                        uint32_t p_hash) noexcept;
     static const GDExtensionInstanceBindingCallbacks *get_instance_binding_callbacks(
         const StringName &p_class);
 
-    static void initialize(GDExtensionInitializationLevel p_level);
-    static void deinitialize(GDExtensionInitializationLevel p_level);
+    static void initialize(GDExtensionInitializationLevel p_level) noexcept;
+    // Unregisters the level's classes, newest first (and at the CORE level frees the engine
+    // singletons' wrappers). Allocates nothing, so a level that failed part-way can always go.
+    static void deinitialize(GDExtensionInitializationLevel p_level) noexcept;
 
     // Called by an engine singleton's get_singleton() and by its wrapper's destructor.
     static void _register_engine_singleton(const StringName &p_class_name, Object *p_singleton);
@@ -167,28 +259,32 @@ void ClassDB::_register_class(bool p_virtual, bool p_exposed, bool p_runtime) {
                   "Class is abstract, please use GDREGISTER_ABSTRACT_CLASS.");
 
     GDExtensionClassCreationInfo4 class_info = {
-        p_virtual,                    // GDExtensionBool is_virtual;
-        is_abstract,                  // GDExtensionBool is_abstract;
-        p_exposed,                    // GDExtensionBool is_exposed;
-        p_runtime,                    // GDExtensionBool is_runtime;
-        nullptr,                      // GDExtensionConstStringPtr icon_path;
-        T::set_bind,                  // GDExtensionClassSet set_func;
-        T::get_bind,                  // GDExtensionClassGet get_func;
-        nullptr,                      // GDExtensionClassGetPropertyList get_property_list_func;
-        T::free_property_list_bind,   // GDExtensionClassFreePropertyList2 free_property_list_func;
-        T::property_can_revert_bind,  // GDExtensionClassPropertyCanRevert property_can_revert_func;
-        T::property_get_revert_bind,  // GDExtensionClassPropertyGetRevert property_get_revert_func;
-        T::validate_property_bind,    // GDExtensionClassValidateProperty validate_property_func;
-        T::notification_bind,         // GDExtensionClassNotification2 notification_func;
-        T::to_string_bind,            // GDExtensionClassToString to_string_func;
-        nullptr,                      // GDExtensionClassReference reference_func;
-        nullptr,                      // GDExtensionClassUnreference unreference_func;
-        &ClassDB::_create_instance_func<T>,    // GDExtensionClassCreateInstance2
-                                               // create_instance_func;
-        T::free,                               // GDExtensionClassFreeInstance free_instance_func;
-        &ClassDB::_recreate_instance_func<T>,  // GDExtensionClassRecreateInstance
-                                               // recreate_instance_func;
-        &ClassDB::get_virtual_func,            // GDExtensionClassGetVirtual2 get_virtual_func;
+        p_virtual,               // GDExtensionBool is_virtual;
+        is_abstract,             // GDExtensionBool is_abstract;
+        p_exposed,               // GDExtensionBool is_exposed;
+        p_runtime,               // GDExtensionBool is_runtime;
+        nullptr,                 // GDExtensionConstStringPtr icon_path;
+        &ClassDB::_set_func<T>,  // GDExtensionClassSet set_func;
+        &ClassDB::_get_func<T>,  // GDExtensionClassGet get_func;
+        nullptr,                 // GDExtensionClassGetPropertyList get_property_list_func;
+        &ClassDB::_free_property_list_func<T>,   // GDExtensionClassFreePropertyList2
+                                                 // free_property_list_func;
+        &ClassDB::_property_can_revert_func<T>,  // GDExtensionClassPropertyCanRevert
+                                                 // property_can_revert_func;
+        &ClassDB::_property_get_revert_func<T>,  // GDExtensionClassPropertyGetRevert
+                                                 // property_get_revert_func;
+        &ClassDB::_validate_property_func<T>,    // GDExtensionClassValidateProperty
+                                                 // validate_property_func;
+        &ClassDB::_notification_func<T>,         // GDExtensionClassNotification2 notification_func;
+        &ClassDB::_to_string_func<T>,            // GDExtensionClassToString to_string_func;
+        nullptr,                                 // GDExtensionClassReference reference_func;
+        nullptr,                                 // GDExtensionClassUnreference unreference_func;
+        &ClassDB::_create_instance_func<T>,      // GDExtensionClassCreateInstance2
+                                                 // create_instance_func;
+        T::free,                                 // GDExtensionClassFreeInstance free_instance_func;
+        &ClassDB::_recreate_instance_func<T>,    // GDExtensionClassRecreateInstance
+                                                 // recreate_instance_func;
+        &ClassDB::get_virtual_func,              // GDExtensionClassGetVirtual2 get_virtual_func;
         nullptr,  // GDExtensionClassGetVirtualCallData2 get_virtual_call_data_func;
         nullptr,  // GDExtensionClassCallVirtualWithData call_virtual_with_data_func;
         const_cast<StringName *>(&T::get_class_static()),  // void *class_userdata;

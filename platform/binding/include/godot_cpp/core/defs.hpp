@@ -31,6 +31,17 @@
 #endif
 #endif
 
+// Puts a thread_local variable of a library in the static TLS block (the initial-exec model). The
+// C library then sets the library's thread-local data up when it is loaded, for every thread,
+// instead of allocating it on each thread's first use and aborting when that allocation fails.
+// Everything linking the layer is compiled with -ftls-model=initial-exec as well; one such access
+// puts the library's whole TLS block in static TLS, the statically linked C++ runtime's included.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define ORVANE_STATIC_TLS [[gnu::tls_model("initial-exec")]]
+#else
+#define ORVANE_STATIC_TLS
+#endif
+
 namespace godot {
 
 #ifdef REAL_T_IS_DOUBLE

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <type_traits>
 
-// Allocation through the engine allocator (plain malloc while no engine is connected).
+// Allocation through the engine allocator (plain malloc while no engine is connected). Memory that
+// cannot be had is std::bad_alloc, so memnew never constructs at null; a construction context set
+// for the object is forgotten then.
 void *operator new(size_t p_size, const char *p_dummy, const char *p_description);
 // Only called when a constructor run by memnew throws.
 void operator delete(void *p_mem, const char *p_dummy, const char *p_description);
@@ -33,9 +35,11 @@ void _pre_initialize() {
     }
 }
 
+// The object is complete: its engine object is bound to it, then notified.
 template <typename T>
 T *_post_initialize(T *p_object) {
     if constexpr (std::is_base_of<Wrapped, T>::value) {
+        p_object->_bind_owner();
         p_object->_postinitialize();
     }
     return p_object;

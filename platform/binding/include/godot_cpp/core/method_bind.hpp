@@ -86,9 +86,10 @@ public:
 
     static void bind_call(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
                           const GDExtensionConstVariantPtr *p_args, GDExtensionInt p_argument_count,
-                          GDExtensionVariantPtr r_return, GDExtensionCallError *r_error);
+                          GDExtensionVariantPtr r_return, GDExtensionCallError *r_error) noexcept;
     static void bind_ptrcall(void *p_method_userdata, GDExtensionClassInstancePtr p_instance,
-                             const GDExtensionConstTypePtr *p_args, GDExtensionTypePtr r_return);
+                             const GDExtensionConstTypePtr *p_args,
+                             GDExtensionTypePtr r_return) noexcept;
 };
 
 // A member function of T, const or not, with or without a result.
