@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config binutils clang clang-format libclang-rt-14-dev
-          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev libinih-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev libinih-dev python3)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

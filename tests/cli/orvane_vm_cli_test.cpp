@@ -581,24 +581,78 @@ TEST(OrvaneVmCli, LoadErrorsNameThePluginOnce) {
     }
 }
 
-// Out of memory is a one-line message and exit status 2, not an abort: the tool reads an endless
-// input in a process too small to hold it.
+// A .gdextension file above the engine's cap of 1 MiB is refused with the engine's message, read
+// no further than the cap: a sparse file just above it, and an endless one.
+TEST(OrvaneVmCli, OversizedPluginFilesAreRefused) {
+    const std::string big =
+        ::testing::TempDir() + "/orvane_vm_cli_big_" + std::to_string(getpid()) + ".gdextension";
+    std::ofstream{big};
+    std::filesystem::resize_file(big, (uint64_t{1} << 20) + 1);
+    for (const std::string &plugin : {big, std::string("/dev/zero")}) {
+        SCOPED_TRACE(plugin);
+        const Outcome outcome = run_tool({"--plugin", plugin, "check", example("multiply.orv")});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("orvane-vm: ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find("'" + plugin + "' is larger than 1 MiB"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    }
+    std::filesystem::remove(big);
+}
+
+// Out of memory is one line, "orvane-vm: out of memory" and what ran out, and exit status 2, not
+// an abort, an empty result or a success, in a process whose address space is limited to 1 GiB:
+// the tool reads an endless input; the machine cannot have 2^31 - 1 registers; the machine has
+// 150000000 registers (600 MB) but there is no room for the copy that get_registers returns.
+// Before that line the engine may have reported the failed allocation ("ERROR: ... memory ...").
 TEST(OrvaneVmCli, OutOfMemoryGetsOneLineAndExitStatusTwo) {
 #ifdef ORVANE_CLI_SANITIZED_ADDRESS_SPACE
     GTEST_SKIP() << "an address-space limit does not work under this sanitizer";
 #endif
-    for (const char *command : {"run", "check"}) {
-        SCOPED_TRACE(command);
-        const Outcome outcome = run_program(
-            {"/bin/sh", "-c", "ulimit -v 400000 2>/dev/null || exit 77; exec \"$0\" \"$@\"", kTool,
-             command, "/dev/zero"},
-            "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;  // the tool's line, whole or (ending in "...") its start
+    };
+    const Case cases[] = {
+        {{"run", "/dev/zero"}, "orvane-vm: out of memory\n"},
+        {{"check", "/dev/zero"}, "orvane-vm: out of memory\n"},
+        {{"run", "-", "--size", "2147483647"},
+         "orvane-vm: out of memory (OrvaneVirtualMachine.set_registers: Not enough memory for "
+         "2147483647 registers)\n"},
+        {{"run", "-", "--size", "150000000"}, "orvane-vm: out of memory..."},
+        {{"run", "-", "--size", "150000000", "--trace"}, "orvane-vm: out of memory..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + std::to_string(c.args.size()));
+        std::vector<std::string> argv_text = {
+            "/bin/sh", "-c", "ulimit -v 1048576 2>/dev/null || exit 77; exec \"$0\" \"$@\"", kTool};
+        argv_text.insert(argv_text.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = run_program(argv_text, "SET 7 /1\n");
         if (outcome.status == 77) {
             GTEST_SKIP() << "cannot limit the address space here";
         }
         EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "orvane-vm: out of memory\n");
+        // A traced run prints its table's header before the first step, and nothing more.
+        EXPECT_EQ(outcome.out.find("registers:"), std::string::npos) << outcome.out;
+        EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'),
+                  c.args.back() == "--trace" ? 1 : 0)
+            << outcome.out;
+        ASSERT_FALSE(outcome.err.empty());
+        ASSERT_EQ(outcome.err.back(), '\n');
+        const size_t last = outcome.err.rfind('\n', outcome.err.size() - 2) + 1;  // npos + 1 = 0
+        std::istringstream earlier(outcome.err.substr(0, last));
+        for (std::string line; std::getline(earlier, line);) {
+            EXPECT_EQ(line.rfind("ERROR: ", 0), 0u) << outcome.err;
+            EXPECT_NE(line.find("emory"), std::string::npos) << outcome.err;
+        }
+        const std::string tool_line = outcome.err.substr(last);
+        const size_t dots = c.line.find("...");
+        if (dots == std::string::npos) {
+            EXPECT_EQ(tool_line, c.line);
+        } else {
+            EXPECT_EQ(tool_line.rfind(c.line.substr(0, dots), 0), 0u) << outcome.err;
+        }
     }
 }
 

@@ -3,9 +3,8 @@
 // allocation point.
 //
 // Environment:
-//   ORVANE_FAIL_ALLOCATION=N   fail the N-th allocation after main starts (1 is the first); 0 or
-//   unset
-//                              fails none and only counts
+//   ORVANE_FAIL_ALLOCATION=N   fail the N-th allocation after main starts (1 is the first);
+//                              0 or unset fails none and only counts
 //   ORVANE_FAIL_FOLLOWING=1    fail every allocation from the N-th on, not only the N-th
 //   ORVANE_ALLOCATION_REPORT=F at exit, write "<allocations counted> <allocations failed>\n" to F
 //
@@ -111,7 +110,10 @@ typedef int (*start_main_function)(int (*)(int, char **, char **), int, char **,
 EXPORT int __libc_start_main(int (*main)(int, char **, char **), int argc, char **argv,
                              void (*init)(void), void (*fini)(void), void (*rtld_fini)(void),
                              void *stack_end) {
-    start_main_function start = (start_main_function)dlsym(RTLD_NEXT, "__libc_start_main");
+    // dlsym hands back an object pointer; copied bytewise, as ISO C has no cast for it.
+    void *symbol = dlsym(RTLD_NEXT, "__libc_start_main");
+    start_main_function start;
+    memcpy(&start, &symbol, sizeof start);
     real_main = main;
     return start(counted_main, argc, argv, init, fini, rtld_fini, stack_end);
 }

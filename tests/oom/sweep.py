@@ -7,17 +7,20 @@ with the N-th allocation failing (or every allocation from the N-th on, with --f
 must end in one of two ways:
 
 - normal: exactly the normal outcome (the failure was absorbed, or retried, without a trace);
-- clean failure: exit status 2, standard output a prefix of the normal output, and standard error a
-  prefix of the normal standard error followed by exactly one line that starts with the given prefix
-  and says that memory ran out.
+- clean failure: exit status 2, standard output a prefix of the normal output (whole lines), and
+  standard error a prefix of the normal standard error (whole lines), then only lines in which the
+  engine stand-in reports the failed allocation ("ERROR: ... memory ..."), then exactly one last
+  line that starts with the given prefix followed by "out of memory".
 
 Anything else (a signal, a hang, another status, a lost or changed line, a second message, a success
 with a different output) is a fault, and the sweep lists the first ones and fails.
 """
 
 import argparse
+import collections
 import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -51,7 +54,7 @@ def is_prefix_by_lines(part, whole):
     return whole.startswith(part) and (part == b"" or part.endswith(b"\n"))
 
 
-def judge(outcome, normal, prefix):
+def judge(outcome, normal, prefix, host_prefix):
     """None when the outcome is normal or a clean failure, else what is wrong with it."""
     status, out, err = outcome
     if outcome == normal:
@@ -63,15 +66,21 @@ def judge(outcome, normal, prefix):
     if status != 2:
         return f"exit status {status} with an output that differs from the normal one"
     if not is_prefix_by_lines(out, normal[1]):
-        return "standard output is not a prefix of the normal output"
+        return "standard output is not a prefix of the normal output (a lost or changed line)"
     lines = err.splitlines(keepends=True)
     if not lines:
         return "exit status 2 without a message"
-    earlier, last = b"".join(lines[:-1]), lines[-1]
-    if not is_prefix_by_lines(earlier, normal[2]):
-        return "standard error holds lines the normal run does not print"
-    if not last.startswith(prefix.encode()) or b"memory" not in last:
-        return "the last line is not one message about memory"
+    earlier, last = lines[:-1], lines[-1]
+    normal_lines = normal[2].splitlines(keepends=True)
+    kept = 0
+    while kept < min(len(earlier), len(normal_lines)) and earlier[kept] == normal_lines[kept]:
+        kept += 1
+    for line in earlier[kept:]:
+        if not (line.startswith(host_prefix.encode()) and b"memory" in line):
+            return "standard error holds a line the normal run does not print: " + \
+                line.decode(errors="replace").rstrip("\n")
+    if not last.endswith(b"\n") or not last.startswith((prefix + "out of memory").encode()):
+        return f"the last line is not one '{prefix}out of memory' message"
     return None
 
 
@@ -80,8 +89,14 @@ def main():
     parser.add_argument("--shim", required=True, help="the failing allocator library")
     parser.add_argument("--name", required=True, help="what the sweep is called in its report")
     parser.add_argument("--prefix", required=True, help="how the one failure line starts")
+    parser.add_argument("--host-prefix", default="ERROR: ",
+                        help="how the engine's error lines start (allowed before the last line "
+                             "when they are about memory)")
     parser.add_argument("--following", action="store_true",
                         help="fail every allocation from the chosen one on")
+    parser.add_argument("--expect-status", type=int,
+                        help="the exit status of the normal run (the sweep fails on another)")
+    parser.add_argument("--show", type=int, default=20, help="how many faults to list")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds for one run")
     parser.add_argument("command", nargs=argparse.REMAINDER)
@@ -99,6 +114,11 @@ def main():
         if normal[0] == "hang" or (isinstance(normal[0], int) and normal[0] < 0):
             print(f"{arguments.name}: the command itself fails without any allocation failing")
             return 1
+        if arguments.expect_status is not None and normal[0] != arguments.expect_status:
+            print(f"{arguments.name}: the normal run ends with status {normal[0]}, not "
+                  f"{arguments.expect_status}:")
+            print((normal[1] + normal[2]).decode(errors="replace"))
+            return 1
 
         faults, normal_runs, clean_runs = [], 0, 0
         with concurrent.futures.ThreadPoolExecutor(max_workers=arguments.jobs) as pool:
@@ -108,7 +128,7 @@ def main():
             for finished in concurrent.futures.as_completed(runs):
                 point = runs[finished]
                 outcome, _, failed = finished.result()
-                fault = judge(outcome, normal, arguments.prefix)
+                fault = judge(outcome, normal, arguments.prefix, arguments.host_prefix)
                 if fault is None and outcome != normal and not failed:
                     fault = "a different outcome although no allocation failed"
                 if fault is not None:
@@ -121,10 +141,20 @@ def main():
     mode = "from the chosen one on" if arguments.following else "one at a time"
     print(f"{arguments.name}: {points} allocation points (failing {mode}): {normal_runs} normal, "
           f"{clean_runs} clean failures, {len(faults)} faults; {time.monotonic() - started:.1f} s")
-    for point, fault, (status, out, err) in sorted(faults)[:20]:
+    # Faults by kind, numbers and quoted names made alike ("hash 123" and "hash 456" are one kind).
+    kinds = collections.Counter(re.sub(r"'[^']*'", "'...'", re.sub(r"\d+", "N", fault))
+                                for _, fault, _ in faults)
+    for kind, count in kinds.most_common(arguments.show):
+        print(f"  {count} x {kind}")
+    if len(kinds) > arguments.show:
+        print(f"  ... and {len(kinds) - arguments.show} more kinds")
+    shown = sorted(faults)[:arguments.show]
+    for point, fault, (status, out, err) in shown:
         print(f"  point {point}: {fault} (status {status})")
         for line in (out + err).decode(errors="replace").splitlines()[-6:]:
             print(f"    | {line}")
+    if len(faults) > len(shown):
+        print(f"  ... and {len(faults) - len(shown)} more faults")
     return 1 if faults else 0
 
 

@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char *kMachineClass = "OrvaneVirtualMachine";
 
+// The engine's sticky out-of-memory flag: set once any allocation of the engine failed, or a call
+// into the plug-in ended by std::bad_alloc, while this engine was in charge.
+void check_engine(const orvane::engine::Engine &engine, const char *doing) {
+    if (engine.ran_out_of_memory()) {
+        throw OutOfMemory{doing};
+    }
+}
+
 // The folder that res:// paths of the .gdextension file are relative to. A plug-in installed or
 // copied as <root>/addons/<name>/<file>.gdextension has res:// at <root>, whatever lies above it;
 // for any other place the engine stand-in's own rule decides (empty result).
@@ -22,6 +30,7 @@ std::string project_folder_for(const std::string &gdextension_path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path folder = fs::absolute(fs::path(gdextension_path), error).parent_path();
+    throw_if_out_of_memory(error);
     if (error || folder.parent_path().filename() != "addons") {
         return "";
     }
@@ -50,7 +59,13 @@ orvane::engine::Value Machine::call(const char *method,
                                     const std::vector<orvane::engine::Value> &args,
                                     GDExtensionVariantType result_type) {
     orvane::engine::CallResult result = engine_.call(instance_, method, args);
+    if (engine_.ran_out_of_memory()) {
+        throw OutOfMemory{std::string(" in ") + kMachineClass + "." + method};
+    }
     if (!result.ok()) {
+        if (blames_memory(result.message)) {
+            throw OutOfMemory{std::string(" in ") + kMachineClass + "." + method};
+        }
         throw PluginError(result.message);
     }
     if (result.value.type() != result_type) {
@@ -61,20 +76,44 @@ orvane::engine::Value Machine::call(const char *method,
     return result.value;
 }
 
+void Machine::check_text(const char *method, const std::string &text) {
+    if (says_out_of_memory(text)) {
+        throw OutOfMemory{std::string(" (") + kMachineClass + "." + method + ": " + text + ")"};
+    }
+}
+
 std::vector<std::string> Machine::parse_source_code(const std::u32string &source_code) {
-    return call("parse_source_code", {orvane::engine::Value::string32(source_code)},
-                GDEXTENSION_VARIANT_TYPE_PACKED_STRING_ARRAY)
-        .as_string_array();
+    std::vector<std::string> error_lines =
+        call("parse_source_code", {orvane::engine::Value::string32(source_code)},
+             GDEXTENSION_VARIANT_TYPE_PACKED_STRING_ARRAY)
+            .as_string_array();
+    for (const std::string &line : error_lines) {
+        check_text("parse_source_code", line);
+    }
+    return error_lines;
 }
 
 std::string Machine::set_registers(int64_t size, const std::vector<int32_t> &values) {
-    return call("set_registers", {size, orvane::engine::Value::int32_array(values)},
-                GDEXTENSION_VARIANT_TYPE_STRING)
-        .as_string();
+    std::string failure = call("set_registers", {size, orvane::engine::Value::int32_array(values)},
+                               GDEXTENSION_VARIANT_TYPE_STRING)
+                              .as_string();
+    check_text("set_registers", failure);
+    if (failure.empty()) {
+        register_count_ = size;
+    }
+    return failure;
 }
 
 std::vector<int32_t> Machine::get_registers() {
-    return call("get_registers", {}, GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY).as_int32_array();
+    std::vector<int32_t> registers =
+        call("get_registers", {}, GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY).as_int32_array();
+    // The machine always has the registers it was given; none at all means that the copy it
+    // returns could not be made.
+    if (registers.empty() && register_count_ > 0) {
+        throw OutOfMemory{std::string(" (") + kMachineClass +
+                          ".get_registers returned no registers: the copy could not be made)"};
+    }
+    return registers;
 }
 
 int64_t Machine::get_program_counter() {
@@ -86,15 +125,24 @@ int64_t Machine::get_program_size() {
 }
 
 std::string Machine::run_step() {
-    return call("run_step", {}, GDEXTENSION_VARIANT_TYPE_STRING).as_string();
+    std::string failure = call("run_step", {}, GDEXTENSION_VARIANT_TYPE_STRING).as_string();
+    check_text("run_step", failure);
+    return failure;
 }
 
 std::string Machine::run_all() {
-    return call("run_all", {}, GDEXTENSION_VARIANT_TYPE_STRING).as_string();
+    std::string failure = call("run_all", {}, GDEXTENSION_VARIANT_TYPE_STRING).as_string();
+    check_text("run_all", failure);
+    return failure;
 }
 
 Plugin::Plugin(const std::string &gdextension_path) : engine_(engine_options(gdextension_path)) {
     const orvane::engine::LoadResult loaded = engine_.load(gdextension_path);
+    // A load that failed for want of memory may say something else (a library "not found").
+    check_engine(engine_, " while loading the plug-in");
+    if (!loaded && blames_memory(loaded.error)) {
+        throw OutOfMemory{" while loading the plug-in"};
+    }
     if (!loaded) {
         // The engine's message names the file in most cases; name it only where it does not.
         const bool names_file =
@@ -112,6 +160,10 @@ Plugin::Plugin(const std::string &gdextension_path) : engine_(engine_options(gde
 Machine Plugin::create_machine() {
     std::string error;
     orvane::engine::Instance instance = engine_.create(kMachineClass, &error);
+    check_engine(engine_, " while creating an OrvaneVirtualMachine");
+    if (instance.is_null() && blames_memory(error)) {
+        throw OutOfMemory{" while creating an OrvaneVirtualMachine"};
+    }
     if (instance.is_null()) {
         throw PluginError("cannot create an " + std::string(kMachineClass) + ": " + error);
     }
@@ -120,6 +172,15 @@ Machine Plugin::create_machine() {
 
 void Plugin::set_project_setting(const std::string &name, int64_t value) {
     engine_.set_project_setting(name, orvane::engine::Value(value));
+    check_engine(engine_, " while setting a project setting");
+}
+
+void Plugin::close() {
+    const std::vector<orvane::engine::Extension *> loaded = engine_.extensions();
+    for (auto extension = loaded.rbegin(); extension != loaded.rend(); ++extension) {
+        engine_.unload(*extension);
+    }
+    check_engine(engine_, " while unloading the plug-in");
 }
 
 }  // namespace orvane_cli

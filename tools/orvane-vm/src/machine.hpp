@@ -3,6 +3,8 @@
 // of the same name; nothing here knows what the machine does.
 #pragma once
 
+#include "out_of_memory.hpp"
+
 #include <orvane_engine/engine.hpp>
 #include <orvane_engine/value.hpp>
 
@@ -20,8 +22,10 @@ public:
 };
 
 // One OrvaneVirtualMachine. Each method throws PluginError when its call does not go through or
-// returns a value of another type. Texts the machine returns are UTF-8. It must not outlive the
-// Plugin that made it.
+// returns a value of another type, and OutOfMemory when the engine ran out of memory during the
+// call or the machine's answer says memory ran out (a text "Not enough memory ...", an error line
+// "Error: Not enough memory ...", or no registers where set_registers made some). Texts the machine
+// returns are UTF-8. It must not outlive the Plugin that made it.
 class Machine {
 public:
     std::vector<std::string> parse_source_code(const std::u32string &source_code);
@@ -39,11 +43,17 @@ private:
     orvane::engine::Value call(const char *method, const std::vector<orvane::engine::Value> &args,
                                GDExtensionVariantType result_type);
 
+    // Throws OutOfMemory when `text`, returned by `method`, says memory ran out.
+    static void check_text(const char *method, const std::string &text);
+
     orvane::engine::Engine &engine_;
     orvane::engine::Instance instance_;
+    // The register count of the last set_registers call that succeeded (0: none yet).
+    int64_t register_count_ = 0;
 };
 
 // The plug-in loaded from a .gdextension file; it makes machines.
+// Every method throws OutOfMemory once the engine has run out of memory.
 class Plugin {
 public:
     // Loads the plug-in. Throws PluginError.
@@ -55,6 +65,10 @@ public:
     // Sets a project setting of the engine the plug-in runs in, as a project.godot would; the
     // plug-in reads it through the engine's ProjectSettings.
     void set_project_setting(const std::string &name, int64_t value);
+
+    // Unloads the plug-in; its machines are gone then. Memory that runs out while the plug-in
+    // unloads is reported here, so that a run is not taken for a success when it was not clean.
+    void close();
 
 private:
     orvane::engine::Engine engine_;

@@ -7,6 +7,10 @@
 // Exit status: 0 success; 1 the program has error lines or its run failed; 2 bad command line,
 // unreadable or too large file or unusable plug-in (nothing was run), and also out of memory or
 // standard output that could not be written; 3 the run reached --max-steps.
+//
+// Out of memory, wherever it happens (in the tool, the engine stand-in or the machine), ends the
+// tool with one last line "orvane-vm: out of memory..." and exit status 2, whatever it printed
+// before: what it did print is complete lines of the normal output.
 
 #include "error_location.hpp"
 #include "machine.hpp"
@@ -21,6 +25,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -79,6 +84,21 @@ void print_err(const std::string &text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// True once the out-of-memory line is printed: it is the last line the tool prints.
+bool out_of_memory_reported = false;
+
+// Prints "orvane-vm: out of memory" and the context, without allocating.
+int out_of_memory(const char *context) {
+    if (std::fflush(stdout) != 0) {
+        note_stdout_failure();
+    }
+    std::fputs("orvane-vm: out of memory", stderr);
+    std::fputs(context, stderr);
+    std::fputs("\n", stderr);
+    out_of_memory_reported = true;
+    return kExitBadInput;
+}
+
 // Everything written to standard output (by the tool, the plug-in or the usage text) must have
 // reached it: otherwise the run's result is lost, and that is an error whatever `status` says.
 int finish_output(int status) {
@@ -87,7 +107,8 @@ int finish_output(int status) {
         note_stdout_failure();
     }
     std::cout.flush();  // the usage text; it writes through stdout as well
-    if (std::ferror(stdout) == 0 && std::cout.good() && stdout_errno == 0) {
+    if (out_of_memory_reported ||
+        (std::ferror(stdout) == 0 && std::cout.good() && stdout_errno == 0)) {
         return status;
     }
     note_stdout_failure();
@@ -142,11 +163,15 @@ int check_command(const std::vector<std::string> &paths, const std::string &plug
                   const char *argv0) {
     const std::vector<SourceFile> sources = read_sources(paths);
     orvane_cli::Plugin plugin = open_plugin(plugin_path, argv0);
-    orvane_cli::Machine machine = plugin.create_machine();
     bool any_errors = false;
-    for (const SourceFile &source : sources) {
-        any_errors |= report_error_lines(source, machine.parse_source_code(source.text), print_out);
+    {
+        orvane_cli::Machine machine = plugin.create_machine();
+        for (const SourceFile &source : sources) {
+            any_errors |=
+                report_error_lines(source, machine.parse_source_code(source.text), print_out);
+        }
     }
+    plugin.close();
     return any_errors ? kExitProgramFailed : kExitOk;
 }
 
@@ -160,43 +185,56 @@ struct RunOptions {
     bool max_steps_given = false;
 };
 
-int run_command(const RunOptions &options, const std::string &plugin_path, const char *argv0) {
+// The options of run, checked.
+struct RunSettings {
+    std::vector<int32_t> values;
+    std::optional<int32_t> size;
+    std::optional<uint64_t> max_steps;
+    bool trace = false;
+};
+
+RunSettings checked(const RunOptions &options) {
+    RunSettings settings;
+    settings.trace = options.trace;
     std::string bad_item;
-    const std::optional<std::vector<int32_t>> values =
+    std::optional<std::vector<int32_t>> values =
         orvane_cli::parse_int32_list(options.registers, &bad_item);
     if (!values) {
         throw BadInput{"--registers: '" + bad_item + "' is not a 32-bit integer"};
     }
-    std::optional<int32_t> size;
+    settings.values = std::move(*values);
     if (options.size_given) {
-        size = orvane_cli::parse_int32(options.size);
-        if (!size || *size < 1) {
+        settings.size = orvane_cli::parse_int32(options.size);
+        if (!settings.size || *settings.size < 1) {
             throw BadInput{"--size: '" + options.size + "' is not a number from 1 to 2147483647"};
         }
     }
-    std::optional<uint64_t> max_steps;
     if (options.max_steps_given) {
-        max_steps = orvane_cli::parse_count(options.max_steps);
-        if (!max_steps) {
+        settings.max_steps = orvane_cli::parse_count(options.max_steps);
+        if (!settings.max_steps) {
             throw BadInput{"--max-steps: '" + options.max_steps +
                            "' is not a number from 0 to 9223372036854775807"};
         }
     }
-    const SourceFile source = std::move(read_sources({options.path}).front());
-    orvane_cli::Plugin plugin = open_plugin(plugin_path, argv0);
+    return settings;
+}
+
+// Runs the program of `source` on a new machine of `plugin` and prints the outcome.
+int run_program(const RunSettings &settings, const SourceFile &source, orvane_cli::Plugin &plugin) {
+    const std::optional<uint64_t> &max_steps = settings.max_steps;
     orvane_cli::Machine machine = plugin.create_machine();
     const std::string &name = source.display_name;
 
     // Enough registers for the values given and for every register the program names.
-    int64_t register_count = std::max<int64_t>(1, static_cast<int64_t>(values->size()));
-    if (size) {
-        register_count = *size;
+    int64_t register_count = std::max<int64_t>(1, static_cast<int64_t>(settings.values.size()));
+    if (settings.size) {
+        register_count = *settings.size;
     } else if (const std::optional<int32_t> highest = orvane_cli::highest_register_named(source)) {
         register_count =
             std::max(register_count, std::min(kDefaultSizeLimit, int64_t{*highest} + 1));
     }
 
-    const std::string set_failure = machine.set_registers(register_count, *values);
+    const std::string set_failure = machine.set_registers(register_count, settings.values);
     if (!set_failure.empty()) {
         print_err(name + ": " + set_failure + "\n");
         return kExitProgramFailed;
@@ -213,7 +251,7 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
         const int64_t position = machine.get_program_counter();
         return position < 0 || position >= machine.get_program_size();
     };
-    if (!options.trace) {
+    if (!settings.trace) {
         // One run_all call. The machine stops it at the step limit of the engine's settings and
         // says so; without --max-steps there is none, whatever a project.godot might set. A budget
         // of 0 steps needs no call at all.
@@ -262,6 +300,15 @@ int run_command(const RunOptions &options, const std::string &plugin_path, const
     return kExitOk;
 }
 
+int run_command(const RunOptions &options, const std::string &plugin_path, const char *argv0) {
+    const RunSettings settings = checked(options);
+    const SourceFile source = std::move(read_sources({options.path}).front());
+    orvane_cli::Plugin plugin = open_plugin(plugin_path, argv0);
+    const int status = run_program(settings, source, plugin);
+    plugin.close();
+    return status;
+}
+
 // A message about the first word of the command line that is an option none of `apps` (the tool,
 // then its commands) has, or a word where the command is due that names none of the commands; ""
 // when there is none. The parser would report those only after what is missing (a command, a FILE),
@@ -275,9 +322,13 @@ std::string first_unknown_word(int argc, char **argv, const std::vector<const CL
         }
         if (word.size() > 1 && word[0] == '-') {
             const std::string name = word.substr(0, word.find('='));
+            // Not get_option_no_throw: it is noexcept and copies names, so a failed allocation in
+            // it would end the tool in std::terminate.
             const CLI::Option *option = nullptr;
             for (const CLI::App *app : apps) {
-                option = option != nullptr ? option : app->get_option_no_throw(name);
+                for (const CLI::Option *candidate : app->get_options()) {
+                    option = option == nullptr && candidate->check_name(name) ? candidate : option;
+                }
             }
             if (option == nullptr) {
                 return "unknown option '" + name + "' (see orvane-vm --help)";
@@ -296,6 +347,35 @@ std::string first_unknown_word(int argc, char **argv, const std::vector<const CL
     }
     return "";
 }
+
+// While the command line is parsed: CLI11 looks names up in noexcept functions that copy strings,
+// where a failed allocation ends in std::terminate. This guard's terminate handler turns that one
+// case into the out-of-memory line and exit status 2; anything else still aborts.
+class ParsingGuard {
+public:
+    ParsingGuard() { previous_ = std::set_terminate(&ParsingGuard::on_terminate); }
+    ~ParsingGuard() { std::set_terminate(previous_); }
+    ParsingGuard(const ParsingGuard &) = delete;
+    ParsingGuard &operator=(const ParsingGuard &) = delete;
+
+private:
+    [[noreturn]] static void on_terminate() {
+        if (const std::exception_ptr current = std::current_exception()) {
+            try {
+                std::rethrow_exception(current);
+            } catch (const std::bad_alloc &) {
+                std::exit(out_of_memory(" while reading the command line"));
+            } catch (...) {
+            }
+        }
+        if (previous_ != nullptr) {
+            previous_();
+        }
+        std::abort();
+    }
+
+    static inline std::terminate_handler previous_ = nullptr;
+};
 
 int run_tool(int argc, char **argv) {
     CLI::App app{"Assemble, run and trace programs of the Orvane register machine.", "orvane-vm"};
@@ -336,11 +416,12 @@ int run_tool(int argc, char **argv) {
                         "stop after N steps (exit status 3 when the program has not ended)")
             ->type_name("N");
 
-    const std::string unknown = first_unknown_word(argc, argv, {&app, check, run});
-    if (!unknown.empty()) {
-        return bad_input(unknown);
-    }
     try {
+        const ParsingGuard guard;
+        const std::string unknown = first_unknown_word(argc, argv, {&app, check, run});
+        if (!unknown.empty()) {
+            return bad_input(unknown);
+        }
         app.parse(argc, argv);
     } catch (const CLI::Success &e) {  // --help or --version
         errno = 0;
@@ -364,6 +445,8 @@ int run_tool(int argc, char **argv) {
         return bad_input(error.message);
     } catch (const orvane_cli::PluginError &error) {
         return bad_input(error.what());
+    } catch (const orvane_cli::OutOfMemory &error) {
+        return out_of_memory(error.context.c_str());
     }
 }
 
@@ -374,7 +457,7 @@ int main(int argc, char **argv) {
     try {
         status = run_tool(argc, argv);
     } catch (const std::bad_alloc &) {
-        std::fputs("orvane-vm: out of memory\n", stderr);
+        status = out_of_memory("");
     } catch (const std::exception &error) {
         status = bad_input(error.what());
     }

@@ -1,5 +1,7 @@
 #include "plugin_path.hpp"
 
+#include "out_of_memory.hpp"
+
 #include <filesystem>
 #include <system_error>
 
@@ -17,8 +19,10 @@ namespace {
 std::filesystem::path executable_path(const char *argv0) {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    throw_if_out_of_memory(error);
     if (error || self.empty()) {
         self = std::filesystem::absolute(argv0 != nullptr ? argv0 : "", error);
+        throw_if_out_of_memory(error);
     }
     return self;
 }
@@ -33,12 +37,17 @@ std::string default_plugin_path(const char *argv0) {
     std::error_code error;
     const std::filesystem::path installed =
         self.parent_path() / ".." / "addons" / "orvane_vm" / "orvane_vm.gdextension";
-    if (std::filesystem::is_regular_file(installed, error)) {
+    const bool is_installed = std::filesystem::is_regular_file(installed, error);
+    throw_if_out_of_memory(error);
+    if (is_installed) {
         return installed.lexically_normal().string();
     }
     // Only the tool in the build tree's own bin/ uses the build tree's plug-in: an installed or
     // copied tool never loads a plug-in from the tree it was built in.
-    if (std::filesystem::equivalent(self.parent_path(), ORVANE_VM_BUILD_BIN_DIR, error)) {
+    const bool in_build_tree =
+        std::filesystem::equivalent(self.parent_path(), ORVANE_VM_BUILD_BIN_DIR, error);
+    throw_if_out_of_memory(error);
+    if (in_build_tree) {
         return ORVANE_VM_BUILD_GDEXTENSION;
     }
     return "";

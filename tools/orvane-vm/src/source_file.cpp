@@ -1,5 +1,7 @@
 #include "source_file.hpp"
 
+#include "out_of_memory.hpp"
+
 #include <orvane_engine/value.hpp>
 
 #include <sys/stat.h>
@@ -119,12 +121,19 @@ std::optional<SourceFile> read_source(const std::string &path, std::string *erro
         source.display_name = path;
         std::FILE *file = std::fopen(path.c_str(), "rb");
         if (file == nullptr) {
+            if (errno == ENOMEM) {
+                throw OutOfMemory{" while opening '" + path + "'"};
+            }
             *error = "cannot open '" + path + "': " + std::strerror(errno);
             return std::nullopt;
         }
         result = read_all(file, &bytes);
         read_errno = errno;
         std::fclose(file);
+    }
+    if (result == ReadResult::Failed && read_errno == ENOMEM) {
+        throw OutOfMemory{" while reading " +
+                          (path == "-" ? std::string("standard input") : "'" + path + "'")};
     }
     if (result != ReadResult::Ok) {
         *error = (path == "-" ? std::string("cannot read standard input: ")

@@ -20,7 +20,7 @@ struct SourceFile {
 };
 
 // Reads `path`, or standard input when it is "-". On failure returns nothing and sets *error to a
-// one-line reason.
+// one-line reason; throws OutOfMemory (or std::bad_alloc) when memory ran out instead.
 std::optional<SourceFile> read_source(const std::string &path, std::string *error);
 
 // The highest register number that an operand of the text names ("/N", with N reduced to 32 bits

@@ -1,0 +1,244 @@
+// A host scenario for the failing-allocator sweep: loads both plug-ins of one build in the engine
+// stand-in, creates machines and a terrain engine, calls every method of OrvaneVirtualMachine by
+// dynamic call and by pointer call, and prints every result.
+//
+// Usage: oom_host_scenario BUILD (a build name of orvane_test::plugin_builds(): "orvane",
+// "godot-cpp-debug", "godot-cpp-release").
+//
+// Exit status 0 when everything went through. When memory ran out anywhere (the engine's sticky
+// flag, an engine message that says "out of memory", a machine text "Not enough memory ..." or
+// "Error: Not enough memory ...", no registers where set_registers made some, std::bad_alloc in
+// this program), it prints exactly one last line
+// "oom-host-scenario: out of memory" on standard error and exits with status 2; anything else that
+// fails is exit status 1.
+
+#include <orvane_engine/engine.hpp>
+#include <orvane_engine/value.hpp>
+#include <orvane_test/plugins.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orvane::engine::CallResult;
+using orvane::engine::Engine;
+using orvane::engine::Instance;
+using orvane::engine::Value;
+
+// Memory ran out.
+struct OutOfMemory {};
+
+// Anything else went wrong: a one-line reason.
+struct Failure {
+    std::string message;
+};
+
+void print_line(std::FILE *stream, const std::string &line) {
+    const std::string text = line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void check_engine(const Engine &engine) {
+    if (engine.ran_out_of_memory()) {
+        throw OutOfMemory{};
+    }
+}
+
+// An engine message that names running out of memory as the cause (a plug-in whose init reported
+// "...: out of memory" while the engine's own allocations all went through).
+void check_message(const std::string &message) {
+    if (message.find("out of memory") != std::string::npos) {
+        throw OutOfMemory{};
+    }
+}
+
+bool says_out_of_memory(const std::string &text) {
+    return text.rfind("Not enough memory", 0) == 0 ||
+           text.rfind("Error: Not enough memory", 0) == 0;
+}
+
+std::string joined(const std::vector<int32_t> &values) {
+    std::string text = "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(values[i]);
+    }
+    return text + "]";
+}
+
+// The two ways of calling a method of an extension class.
+enum class Path { Dynamic, Pointer };
+
+// One OrvaneVirtualMachine, reached by one call path.
+class MachineCalls {
+public:
+    MachineCalls(Engine &engine, Instance machine, Path path, std::string name)
+        : engine_(engine), machine_(std::move(machine)), path_(path), name_(std::move(name)) {}
+
+    void parse_source_code(const std::string &source) {
+        const Value result = call("parse_source_code", {Value::string(source)},
+                                  GDEXTENSION_VARIANT_TYPE_PACKED_STRING_ARRAY);
+        const std::vector<std::string> lines = result.as_string_array();
+        print("parse_source_code", std::to_string(lines.size()) + " error lines");
+        for (const std::string &line : lines) {
+            check_text(line);
+            print("parse_source_code", line);
+        }
+    }
+
+    void set_registers(int64_t size, const std::vector<int32_t> &values) {
+        const std::string text = call("set_registers", {Value(size), Value::int32_array(values)},
+                                      GDEXTENSION_VARIANT_TYPE_STRING)
+                                     .as_string();
+        check_text(text);
+        if (text.empty()) {
+            register_count_ = size;
+        }
+        print("set_registers", "'" + text + "'");
+    }
+
+    void get_registers() {
+        const std::vector<int32_t> registers =
+            call("get_registers", {}, GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY).as_int32_array();
+        // The machine has the registers it was given: none means the copy could not be made.
+        if (registers.empty() && register_count_ > 0) {
+            throw OutOfMemory{};
+        }
+        print("get_registers", joined(registers));
+    }
+
+    void get_int(const char *method) {
+        print(method, std::to_string(call(method, {}, GDEXTENSION_VARIANT_TYPE_INT).as_int()));
+    }
+
+    void run(const char *method) {
+        const std::string text = call(method, {}, GDEXTENSION_VARIANT_TYPE_STRING).as_string();
+        check_text(text);
+        print(method, "'" + text + "'");
+    }
+
+private:
+    Value call(const char *method, const std::vector<Value> &args,
+               GDExtensionVariantType result_type) {
+        CallResult result = path_ == Path::Dynamic ? engine_.call(machine_, method, args)
+                                                   : engine_.ptrcall(machine_, method, args);
+        check_engine(engine_);
+        if (!result.ok()) {
+            check_message(result.message);
+            throw Failure{name_ + " " + method + ": " + result.message};
+        }
+        if (result.value.type() != result_type) {
+            throw Failure{name_ + " " + method + " returned " +
+                          Value::type_name(result.value.type())};
+        }
+        return result.value;
+    }
+
+    static void check_text(const std::string &text) {
+        if (says_out_of_memory(text)) {
+            throw OutOfMemory{};
+        }
+    }
+
+    void print(const char *method, const std::string &result) {
+        print_line(stdout, name_ + " " + method + ": " + result);
+    }
+
+    Engine &engine_;
+    Instance machine_;
+    Path path_;
+    std::string name_;
+    int64_t register_count_ = 0;
+};
+
+Instance create(Engine &engine, const char *class_name) {
+    std::string error;
+    Instance instance = engine.create(class_name, &error);
+    check_engine(engine);
+    if (instance.is_null()) {
+        check_message(error);
+        throw Failure{std::string("cannot create an ") + class_name + ": " + error};
+    }
+    print_line(stdout, std::string("created ") + instance.get_class());
+    return instance;
+}
+
+// Every method of one machine, with a program that has an invalid line first, then a two-line
+// program that runs.
+void exercise(MachineCalls &machine) {
+    machine.parse_source_code("SET 3 /1\nFROB /1\n");
+    machine.parse_source_code("SET 3 /1\nADD /1 /1 /2\n");
+    machine.set_registers(3, {0, 5});
+    machine.get_int("get_program_size");
+    machine.get_int("get_program_counter");
+    machine.get_registers();
+    machine.run("run_step");
+    machine.get_int("get_program_counter");
+    machine.get_registers();
+    machine.run("run_all");
+    machine.get_int("get_program_counter");
+    machine.get_registers();
+}
+
+void run_scenario(const orvane_test::PluginBuild &build) {
+    orvane::engine::EngineOptions options;
+    options.output_listener = [](orvane::engine::OutputKind kind, const std::string &line) {
+        if (kind != orvane::engine::OutputKind::EditorHelp) {
+            print_line(kind == orvane::engine::OutputKind::Print ? stdout : stderr, line);
+        }
+    };
+    Engine engine(options);
+    for (const std::string &plugin : {build.vm, build.terrain}) {
+        const orvane::engine::LoadResult loaded = engine.load(plugin);
+        check_engine(engine);
+        if (!loaded) {
+            check_message(loaded.error);
+            throw Failure{loaded.error};
+        }
+    }
+    print_line(stdout, "loaded " + std::to_string(engine.extensions().size()) + " plug-ins");
+    {
+        const Instance terrain = create(engine, "OrvaneTerrainEngine");
+        MachineCalls dynamic(engine, create(engine, "OrvaneVirtualMachine"), Path::Dynamic,
+                             "dynamic");
+        MachineCalls pointer(engine, create(engine, "OrvaneVirtualMachine"), Path::Pointer,
+                             "pointer");
+        exercise(dynamic);
+        exercise(pointer);
+        print_line(stdout,
+                   std::string("terrain engine alive: ") + (terrain.is_alive() ? "yes" : "no"));
+    }
+    const std::vector<orvane::engine::Extension *> loaded = engine.extensions();
+    for (auto extension = loaded.rbegin(); extension != loaded.rend(); ++extension) {
+        engine.unload(*extension);
+    }
+    check_engine(engine);
+    print_line(stdout, "unloaded");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::string wanted = argc == 2 ? argv[1] : "";
+    try {
+        for (const orvane_test::PluginBuild &build : orvane_test::plugin_builds()) {
+            if (build.name == wanted) {
+                run_scenario(build);
+                return 0;
+            }
+        }
+        std::fprintf(stderr, "oom-host-scenario: no plug-in build named '%s'\n", wanted.c_str());
+        return 1;
+    } catch (const OutOfMemory &) {
+    } catch (const std::bad_alloc &) {
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "oom-host-scenario: %s\n", failure.message.c_str());
+        return 1;
+    }
+    std::fputs("oom-host-scenario: out of memory\n", stderr);
+    return 2;
+}
