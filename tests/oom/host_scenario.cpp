@@ -39,24 +39,33 @@ struct Failure {
 };
 
 void print_line(std::FILE *stream, const std::string &line) {
-    const std::string text = line + "\n";
-    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+}
+
+bool blames_memory(const std::string &message) {
+    return message.find("out of memory") != std::string::npos ||
+           message.find("Out of memory") != std::string::npos;
+}
+
+// Set when an error line of the engine or a plug-in said so: a plug-in's own allocations fail
+// without the engine's knowing, and the plug-in reports them that way.
+bool memory_reported = false;
+
+void check_message(const std::string &message) {
+    if (blames_memory(message)) {
+        throw OutOfMemory{};
+    }
 }
 
 void check_engine(const Engine &engine) {
-    if (engine.ran_out_of_memory()) {
+    if (engine.ran_out_of_memory() || memory_reported) {
         throw OutOfMemory{};
     }
 }
 
 // An engine message that names running out of memory as the cause (a plug-in whose init reported
 // "...: out of memory" while the engine's own allocations all went through).
-void check_message(const std::string &message) {
-    if (message.find("out of memory") != std::string::npos) {
-        throw OutOfMemory{};
-    }
-}
-
 bool says_out_of_memory(const std::string &text) {
     return text.rfind("Not enough memory", 0) == 0 ||
            text.rfind("Error: Not enough memory", 0) == 0;
@@ -187,6 +196,7 @@ void exercise(MachineCalls &machine) {
 void run_scenario(const orvane_test::PluginBuild &build) {
     orvane::engine::EngineOptions options;
     options.output_listener = [](orvane::engine::OutputKind kind, const std::string &line) {
+        memory_reported |= kind == orvane::engine::OutputKind::Error && blames_memory(line);
         if (kind != orvane::engine::OutputKind::EditorHelp) {
             print_line(kind == orvane::engine::OutputKind::Print ? stdout : stderr, line);
         }

@@ -142,10 +142,14 @@ def main():
     print(f"{arguments.name}: {points} allocation points (failing {mode}): {normal_runs} normal, "
           f"{clean_runs} clean failures, {len(faults)} faults; {time.monotonic() - started:.1f} s")
     # Faults by kind, numbers and quoted names made alike ("hash 123" and "hash 456" are one kind).
-    kinds = collections.Counter(re.sub(r"'[^']*'", "'...'", re.sub(r"\d+", "N", fault))
-                                for _, fault, _ in faults)
+    kinds = collections.Counter()
+    first_points = {}
+    for point, fault, _ in sorted(faults):
+        kind = re.sub(r"'[^']*'", "'...'", re.sub(r"\d+", "N", fault))
+        kinds[kind] += 1
+        first_points.setdefault(kind, point)
     for kind, count in kinds.most_common(arguments.show):
-        print(f"  {count} x {kind}")
+        print(f"  {count} x {kind} (first at point {first_points[kind]})")
     if len(kinds) > arguments.show:
         print(f"  ... and {len(kinds) - arguments.show} more kinds")
     shown = sorted(faults)[:arguments.show]

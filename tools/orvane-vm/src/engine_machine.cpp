@@ -15,14 +15,6 @@ namespace {
 
 constexpr const char *kMachineClass = "OrvaneVirtualMachine";
 
-// The engine's sticky out-of-memory flag: set once any allocation of the engine failed, or a call
-// into the plug-in ended by std::bad_alloc, while this engine was in charge.
-void check_engine(const orvane::engine::Engine &engine, const char *doing) {
-    if (engine.ran_out_of_memory()) {
-        throw OutOfMemory{doing};
-    }
-}
-
 // The folder that res:// paths of the .gdextension file are relative to. A plug-in installed or
 // copied as <root>/addons/<name>/<file>.gdextension has res:// at <root>, whatever lies above it;
 // for any other place the engine stand-in's own rule decides (empty result).
@@ -37,14 +29,21 @@ std::string project_folder_for(const std::string &gdextension_path) {
     return folder.parent_path().parent_path().string();
 }
 
-orvane::engine::EngineOptions engine_options(const std::string &gdextension_path) {
+orvane::engine::EngineOptions engine_options(const std::string &gdextension_path,
+                                             bool *memory_reported) {
     orvane::engine::EngineOptions options;
     options.project_folder = project_folder_for(gdextension_path);
     // What the plug-in prints goes where the engine would show it.
-    options.output_listener = [](orvane::engine::OutputKind kind, const std::string &line) {
+    options.output_listener = [memory_reported](orvane::engine::OutputKind kind,
+                                                const std::string &line) {
         std::FILE *stream = kind == orvane::engine::OutputKind::Print ? stdout : stderr;
         if (kind != orvane::engine::OutputKind::EditorHelp) {
             std::fprintf(stream, "%s\n", line.c_str());
+        }
+        // The plug-in's own allocations fail without the engine's knowing; it reports them so
+        // ("ERROR: initialize_orvane_vm_module: out of memory.").
+        if (kind == orvane::engine::OutputKind::Error && blames_memory(line)) {
+            *memory_reported = true;
         }
     };
     return options;
@@ -52,16 +51,14 @@ orvane::engine::EngineOptions engine_options(const std::string &gdextension_path
 
 }  // namespace
 
-Machine::Machine(orvane::engine::Engine &engine, orvane::engine::Instance instance)
-    : engine_(engine), instance_(std::move(instance)) {}
+Machine::Machine(Plugin &plugin, orvane::engine::Instance instance)
+    : plugin_(plugin), instance_(std::move(instance)) {}
 
 orvane::engine::Value Machine::call(const char *method,
                                     const std::vector<orvane::engine::Value> &args,
                                     GDExtensionVariantType result_type) {
-    orvane::engine::CallResult result = engine_.call(instance_, method, args);
-    if (engine_.ran_out_of_memory()) {
-        throw OutOfMemory{std::string(" in ") + kMachineClass + "." + method};
-    }
+    orvane::engine::CallResult result = plugin_.engine_.call(instance_, method, args);
+    plugin_.check_memory(std::string(" in ") + kMachineClass + "." + method);
     if (!result.ok()) {
         if (blames_memory(result.message)) {
             throw OutOfMemory{std::string(" in ") + kMachineClass + "." + method};
@@ -136,10 +133,19 @@ std::string Machine::run_all() {
     return failure;
 }
 
-Plugin::Plugin(const std::string &gdextension_path) : engine_(engine_options(gdextension_path)) {
+void Plugin::check_memory(const std::string &context) const {
+    // The engine's sticky flag: set once any allocation of the engine failed, or a call into the
+    // plug-in ended by std::bad_alloc, while this engine was in charge.
+    if (engine_.ran_out_of_memory() || memory_reported_) {
+        throw OutOfMemory{context};
+    }
+}
+
+Plugin::Plugin(const std::string &gdextension_path)
+    : engine_(engine_options(gdextension_path, &memory_reported_)) {
     const orvane::engine::LoadResult loaded = engine_.load(gdextension_path);
     // A load that failed for want of memory may say something else (a library "not found").
-    check_engine(engine_, " while loading the plug-in");
+    check_memory(" while loading the plug-in");
     if (!loaded && blames_memory(loaded.error)) {
         throw OutOfMemory{" while loading the plug-in"};
     }
@@ -160,19 +166,19 @@ Plugin::Plugin(const std::string &gdextension_path) : engine_(engine_options(gde
 Machine Plugin::create_machine() {
     std::string error;
     orvane::engine::Instance instance = engine_.create(kMachineClass, &error);
-    check_engine(engine_, " while creating an OrvaneVirtualMachine");
+    check_memory(" while creating an OrvaneVirtualMachine");
     if (instance.is_null() && blames_memory(error)) {
         throw OutOfMemory{" while creating an OrvaneVirtualMachine"};
     }
     if (instance.is_null()) {
         throw PluginError("cannot create an " + std::string(kMachineClass) + ": " + error);
     }
-    return Machine(engine_, std::move(instance));
+    return Machine(*this, std::move(instance));
 }
 
 void Plugin::set_project_setting(const std::string &name, int64_t value) {
     engine_.set_project_setting(name, orvane::engine::Value(value));
-    check_engine(engine_, " while setting a project setting");
+    check_memory(" while setting a project setting");
 }
 
 void Plugin::close() {
@@ -180,7 +186,7 @@ void Plugin::close() {
     for (auto extension = loaded.rbegin(); extension != loaded.rend(); ++extension) {
         engine_.unload(*extension);
     }
-    check_engine(engine_, " while unloading the plug-in");
+    check_memory(" while unloading the plug-in");
 }
 
 }  // namespace orvane_cli

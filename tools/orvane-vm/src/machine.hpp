@@ -21,6 +21,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class Plugin;
+
 // One OrvaneVirtualMachine. Each method throws PluginError when its call does not go through or
 // returns a value of another type, and OutOfMemory when the engine ran out of memory during the
 // call or the machine's answer says memory ran out (a text "Not enough memory ...", an error line
@@ -38,7 +40,7 @@ public:
 
 private:
     friend class Plugin;
-    Machine(orvane::engine::Engine &engine, orvane::engine::Instance instance);
+    Machine(Plugin &plugin, orvane::engine::Instance instance);
 
     orvane::engine::Value call(const char *method, const std::vector<orvane::engine::Value> &args,
                                GDExtensionVariantType result_type);
@@ -46,14 +48,15 @@ private:
     // Throws OutOfMemory when `text`, returned by `method`, says memory ran out.
     static void check_text(const char *method, const std::string &text);
 
-    orvane::engine::Engine &engine_;
+    Plugin &plugin_;
     orvane::engine::Instance instance_;
     // The register count of the last set_registers call that succeeded (0: none yet).
     int64_t register_count_ = 0;
 };
 
 // The plug-in loaded from a .gdextension file; it makes machines.
-// Every method throws OutOfMemory once the engine has run out of memory.
+// Every method throws OutOfMemory once the engine has run out of memory, or once an error line of
+// the engine or the plug-in said "out of memory" (a plug-in whose own allocation failed).
 class Plugin {
 public:
     // Loads the plug-in. Throws PluginError.
@@ -71,6 +74,13 @@ public:
     void close();
 
 private:
+    friend class Machine;
+
+    // Throws OutOfMemory (with `context`) when memory ran out so far.
+    void check_memory(const std::string &context) const;
+
+    // An error line said "out of memory" (set by the engine's output listener).
+    bool memory_reported_ = false;
     orvane::engine::Engine engine_;
 };
 

@@ -32,11 +32,11 @@ inline bool says_out_of_memory(const std::string &machine_text) {
            machine_text.rfind("Error: Not enough memory", 0) == 0;
 }
 
-// True for an error message of the engine stand-in that names running out of memory as the cause
-// (a load that failed because the plug-in's init reported "...: out of memory", where the engine's
-// own allocations all went through).
-inline bool blames_memory(const std::string &engine_message) {
-    return engine_message.find("out of memory") != std::string::npos;
+// True for a message of the engine stand-in or an error line of the plug-in that names running
+// out of memory as the cause ("...: out of memory", "Out of memory: ..."). Allocates nothing.
+inline bool blames_memory(const std::string &message) {
+    return message.find("out of memory") != std::string::npos ||
+           message.find("Out of memory") != std::string::npos;
 }
 
 }  // namespace orvane_cli
