@@ -337,6 +337,13 @@ bool dlopen_ran_out_of_memory(const char *p_reason, int p_errno, const std::stri
     return blames_file && access(p_path.c_str(), R_OK) == 0;
 }
 
+void close_library(void *p_handle) noexcept {
+    if (p_handle != nullptr) {
+        std::lock_guard<std::recursive_mutex> closing(objects::library_mutex());
+        dlclose(p_handle);
+    }
+}
+
 }  // namespace
 
 LoadResult Engine::start(std::unique_ptr<Extension::Impl> p_impl,
@@ -348,40 +355,36 @@ LoadResult Engine::start(std::unique_ptr<Extension::Impl> p_impl,
     try {
         extension = new Extension(std::move(p_impl));
     } catch (...) {
-        if (handle != nullptr) {
-            dlclose(handle);
-        }
+        close_library(handle);
         throw;
     }
     raw->self = extension;
-    const Extension::Impl *loaded = nullptr;
+    const Engine::Impl *loaded_by = nullptr;
     try {
         impl_->extensions.reserve(impl_->extensions.size() + 1);
-        loaded = objects::register_extension(raw);
+        loaded_by = objects::register_extension(raw);
     } catch (...) {
         delete extension;
-        if (handle != nullptr) {
-            dlclose(handle);
-        }
+        close_library(handle);
         throw;
     }
-    if (loaded != nullptr) {
+    if (loaded_by != nullptr) {
         // The library's code and statics are the ones the other extension uses: its bindings
         // (godot-cpp's) keep process-wide state that a second initialisation would overwrite.
         LoadResult result;
         try {
             result.error =
                 "Cannot load '" + raw->library_path + "': it is loaded already by " +
-                (loaded->engine == impl_.get() ? "this engine" : "another engine in this process") +
+                (loaded_by == impl_.get() ? "this engine" : "another engine in this process") +
                 ", and its binding state (kept once per process) is initialised "
                 "for that one.";
         } catch (...) {
             delete extension;
-            dlclose(handle);
+            close_library(handle);
             throw;
         }
         delete extension;
-        dlclose(handle);
+        close_library(handle);
         return result;
     }
     impl_->extensions.push_back(extension);
@@ -470,11 +473,13 @@ LoadResult Engine::open(const std::string &p_gdextension_path) {
         std::string refused = "Cannot open library '" + library_path + "': ";
         refused.reserve(refused.size() + 256);
 
+        std::unique_lock<std::recursive_mutex> loading(objects::library_mutex());
         errno = 0;
         void *handle = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const int cause = errno;
             const char *reason = dlerror();
+            loading.unlock();
             if (dlopen_ran_out_of_memory(reason, cause, library_path)) {
                 throw std::bad_alloc();
             }
@@ -483,7 +488,9 @@ LoadResult Engine::open(const std::string &p_gdextension_path) {
         }
         dlerror();
         void *symbol = dlsym(handle, impl->entry_symbol.c_str());
+        loading.unlock();
         if (symbol == nullptr) {
+            std::lock_guard<std::recursive_mutex> closing(objects::library_mutex());
             dlclose(handle);
             result.error =
                 "Entry symbol '" + impl->entry_symbol + "' not found in '" + library_path + "'.";
@@ -596,6 +603,7 @@ void Engine::unload(Extension *p_extension) noexcept {
         std::find(impl_->extensions.begin(), impl_->extensions.end(), p_extension));
     objects::unregister_extension(ext);
     if (ext->handle != nullptr) {
+        std::lock_guard<std::recursive_mutex> closing(objects::library_mutex());
         {
             ActiveScope scope(impl_.get());  // static destructors of the library may still print
             dlclose(ext->handle);

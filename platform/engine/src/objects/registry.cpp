@@ -70,6 +70,11 @@ bool engine_alive(const Engine::Impl *p_engine) {
     return std::find(r.engines.begin(), r.engines.end(), p_engine) != r.engines.end();
 }
 
+std::recursive_mutex &library_mutex() {
+    static std::recursive_mutex *const mutex = new std::recursive_mutex();  // lives to the end
+    return *mutex;
+}
+
 bool library_in_use(const std::string &p_path) {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -89,14 +94,14 @@ Extension::Impl *find_extension(const void *p_token) {
                : nullptr;
 }
 
-const Extension::Impl *register_extension(Extension::Impl *p_extension) {
+const Engine::Impl *register_extension(Extension::Impl *p_extension) {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     if (p_extension->handle != nullptr) {
         for (const void *token : r.extensions) {
             const auto *other = static_cast<const Extension::Impl *>(token);
             if (other->handle == p_extension->handle) {
-                return other;
+                return other->engine;
             }
         }
     }

@@ -161,14 +161,18 @@ Engine::Impl *engine_in_charge();
 void register_engine(Engine::Impl *p_engine);
 void unregister_engine(Engine::Impl *p_engine);
 bool engine_alive(const Engine::Impl *p_engine);
+// Held around dlopen and dlclose: the loader runs a library's static constructors and destructors
+// under its own lock, which hosts on other threads opening or closing the same file cannot see.
+std::recursive_mutex &library_mutex();
 // True when another extension of any engine still uses the library file p_path.
 bool library_in_use(const std::string &p_path);
 
 // Library tokens handed to entries are checked against these before use.
 Extension::Impl *find_extension(const void *p_token);
 // Registers the token, unless another live extension (of any engine) has the same dlopen handle:
-// then nothing is registered and that extension is returned.
-const Extension::Impl *register_extension(Extension::Impl *p_extension);
+// then nothing is registered and the engine of that extension is returned (only to be compared:
+// it may be gone as soon as the call returns).
+const Engine::Impl *register_extension(Extension::Impl *p_extension);
 void unregister_extension(Extension::Impl *p_extension);
 
 // Engine objects: p_object is checked against the live objects (nullptr if it is none).
