@@ -33,8 +33,13 @@ namespace {
 DocData doc_data = {nullptr, 0, 0, nullptr};
 bool doc_data_registered = false;
 
-// Forgets every interface function, so that a refused or finished load leaves nothing half set.
+// Forgets every interface function, so that a refused or finished load leaves nothing half set;
+// only the allocator's stay: memory from the engine allocator goes back to it, also when the engine
+// frees an instance binding after the library's last level went down.
 void clear_interface() {
+    const GDExtensionInterfaceMemAlloc mem_alloc = gdextension_interface_mem_alloc;
+    const GDExtensionInterfaceMemRealloc mem_realloc = gdextension_interface_mem_realloc;
+    const GDExtensionInterfaceMemFree mem_free = gdextension_interface_mem_free;
     clear_builtin_bindings();
     gdextension_interface_get_proc_address = nullptr;
     library = nullptr;
@@ -43,6 +48,9 @@ void clear_interface() {
 #define ORVANE_CLEAR_INTERFACE_FUNCTION(m_name, m_type) gdextension_interface_##m_name = nullptr;
     ORVANE_BINDING_INTERFACE_FUNCTIONS(ORVANE_CLEAR_INTERFACE_FUNCTION)
 #undef ORVANE_CLEAR_INTERFACE_FUNCTION
+    gdextension_interface_mem_alloc = mem_alloc;
+    gdextension_interface_mem_realloc = mem_realloc;
+    gdextension_interface_mem_free = mem_free;
 }
 
 template <typename F>
@@ -203,10 +211,21 @@ GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_ge
     // The engine's constructors, destructors, operators and methods of the value types, by name and
     // hash. The engine reports each one it does not have (or could not look up: its names are
     // engine values); without all of them the load is refused rather than calls skipped later.
-    const int missing = call_guarded("init", -1, [] { return init_builtin_bindings(); });
-    if (missing != 0) {
-        report_error("The engine did not give every function this library needs; not loaded.",
-                     "init", __FILE__, __LINE__);
+    BuiltinLookup lookup = BuiltinLookup::OUT_OF_MEMORY;
+    try {
+        lookup = init_builtin_bindings();
+    } catch (...) {
+        report_current_exception("init");
+        clear_interface();
+        return false;
+    }
+    if (lookup != BuiltinLookup::COMPLETE) {
+        if (lookup == BuiltinLookup::OUT_OF_MEMORY) {
+            report_out_of_memory("init");
+        } else {
+            report_error("The engine did not give every function this library needs; not loaded.",
+                         "init", __FILE__, __LINE__);
+        }
         clear_interface();
         return false;
     }

@@ -16,7 +16,8 @@ GDExtensionMethodBindPtr method_bind(const char *p_method, GDExtensionInt p_hash
     if (internal::gdextension_interface_classdb_get_method_bind == nullptr) {
         return nullptr;
     }
-    const StringName method(p_method);
+    // Thrown when the name cannot be made, so the caller's static is tried again next time.
+    const StringName method = internal::made_name(StringName(p_method));
     return internal::gdextension_interface_classdb_get_method_bind(
         ProjectSettings::get_class_static()._native_ptr(), method._native_ptr(), p_hash);
 }
@@ -63,8 +64,13 @@ ProjectSettings *ProjectSettings::get_singleton() {
         internal::report_error("Parameter \"singleton\" is null.", __func__, __FILE__, __LINE__);
         return nullptr;
     }
+    if (!ClassDB::_register_engine_singleton(ProjectSettings::get_class_static(), found)) {
+        // Not recorded, it would not be freed with the library: it goes now.
+        internal::gdextension_interface_object_free_instance_binding(singleton_obj,
+                                                                     internal::token);
+        return nullptr;
+    }
     singleton.store(found);
-    ClassDB::_register_engine_singleton(ProjectSettings::get_class_static(), found);
     return found;
 }
 

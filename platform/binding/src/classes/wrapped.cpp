@@ -23,9 +23,7 @@ Wrapped::Wrapped(const StringName &p_godot_class) {
         _owner =
             internal::gdextension_interface_classdb_construct_object2(p_godot_class._native_ptr());
         if (_owner == nullptr) {
-            internal::report_error("The engine could not construct the object.", __func__, __FILE__,
-                                   __LINE__);
-            return;
+            return;  // the engine reported why; the object is discarded by its maker
         }
         _owner_made_here = true;
     }

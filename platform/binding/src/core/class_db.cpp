@@ -87,6 +87,13 @@ bool ClassDB::_register_class_info(const StringName &p_name, const StringName &p
 
     internal::gdextension_interface_classdb_register_extension_class4(
         internal::library, p_name._native_ptr(), p_parent._native_ptr(), &p_info);
+    if (internal::gdextension_interface_classdb_get_class_tag(p_name._native_ptr()) == nullptr) {
+        // The engine refused the class (and said why): nothing of it is kept, no method is bound.
+        class_register_order.pop_back();
+        instance_binding_callbacks.erase(p_name);
+        classes.erase(recorded);
+        return false;
+    }
     return true;
 }
 
@@ -94,6 +101,11 @@ MethodBind *ClassDB::bind_methodfi(uint32_t p_flags, MethodBind *p_bind,
                                    const MethodDefinition &p_method_name,
                                    const std::vector<Variant> &p_defaults) {
     std::unique_ptr<MethodBind> owned(p_bind);
+    // Names of methods and arguments are never empty unless the engine could not make them.
+    internal::made_name(StringName(p_method_name.name));
+    for (const StringName &argument : p_method_name.args) {
+        internal::made_name(StringName(argument));
+    }
     const StringName instance_type = p_bind->get_instance_class();
     auto type_it = classes.find(instance_type);
     if (type_it == classes.end()) {
@@ -206,7 +218,8 @@ const GDExtensionInstanceBindingCallbacks *ClassDB::get_instance_binding_callbac
     return it == instance_binding_callbacks.end() ? nullptr : it->second;
 }
 
-void ClassDB::_register_engine_singleton(const StringName &p_class_name, Object *p_singleton) {
+bool ClassDB::_register_engine_singleton(const StringName &p_class_name,
+                                         Object *p_singleton) noexcept {
     std::lock_guard<std::mutex> lock(engine_singletons_mutex);
     auto it = engine_singletons.find(p_class_name);
     if (it != engine_singletons.end()) {
@@ -215,12 +228,18 @@ void ClassDB::_register_engine_singleton(const StringName &p_class_name, Object 
                 "Another wrapper is already registered for this engine singleton.", __func__,
                 __FILE__, __LINE__);
         }
-        return;
+        return true;
     }
-    engine_singletons[p_class_name] = p_singleton;
+    try {
+        engine_singletons.emplace(p_class_name, p_singleton);
+    } catch (...) {
+        internal::report_current_exception(__func__);
+        return false;
+    }
+    return true;
 }
 
-void ClassDB::_unregister_engine_singleton(const StringName &p_class_name) {
+void ClassDB::_unregister_engine_singleton(const StringName &p_class_name) noexcept {
     std::lock_guard<std::mutex> lock(engine_singletons_mutex);
     engine_singletons.erase(p_class_name);
 }

@@ -8,8 +8,8 @@
 
 namespace godot {
 
-// The engine allocator while an engine is connected, else the C library's. The stand-in engine's
-// allocator is the C library's as well, so memory may change hands across a load.
+// The engine allocator once an engine was connected (its functions stay when the library is done
+// with it), else the C library's: an object made before the first load must not outlive it.
 void *Memory::alloc_static(size_t p_bytes, bool) {
     if (internal::gdextension_interface_mem_alloc != nullptr) {
         return internal::gdextension_interface_mem_alloc(p_bytes);

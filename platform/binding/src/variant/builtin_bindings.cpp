@@ -18,7 +18,7 @@ void report_missing(const char *p_what) noexcept {
     report_error(message, "call", __FILE__, __LINE__);
 }
 
-int init_builtin_bindings() {
+BuiltinLookup init_builtin_bindings() {
     Builtins found;
     for (int type = 1; type < GDEXTENSION_VARIANT_TYPE_VARIANT_MAX; type++) {
         const GDExtensionVariantType variant_type = static_cast<GDExtensionVariantType>(type);
@@ -43,24 +43,35 @@ int init_builtin_bindings() {
     ORVANE_BUILTIN_OPERATORS(ORVANE_FIND_OPERATOR)
 #undef ORVANE_FIND_OPERATOR
     // The StringName constructor from Latin-1 text needs only the interface function, so the
-    // names below can be made before anything else is known.
+    // names below can be made before anything else is known. None of them is empty: an empty one
+    // is a name the engine could not make.
     builtins = found;
+    const StringName empty_name;
+    bool names_made = true;
+    const auto make_name = [&](StringName &r_name, const char *p_text) {
+        r_name = StringName(p_text);
+        if (builtins.StringName_EQUAL_StringName != nullptr && r_name == empty_name) {
+            names_made = false;
+        }
+        return names_made;
+    };
 #define ORVANE_FIND_METHOD(m_class, m_type, m_name, m_hash)                                 \
-    {                                                                                       \
-        const StringName name(#m_name);                                                     \
+    if (StringName name; names_made && make_name(name, #m_name)) {                          \
         builtins.m_class##_##m_name = gdextension_interface_variant_get_ptr_builtin_method( \
             GDEXTENSION_VARIANT_TYPE_##m_type, name._native_ptr(), m_hash);                 \
     }
     ORVANE_BUILTIN_METHODS(ORVANE_FIND_METHOD)
 #undef ORVANE_FIND_METHOD
 #define ORVANE_FIND_UTILITY(m_name, m_hash)                                                     \
-    {                                                                                           \
-        const StringName name(#m_name);                                                         \
+    if (StringName name; names_made && make_name(name, #m_name)) {                              \
         builtins.utility_##m_name =                                                             \
             gdextension_interface_variant_get_ptr_utility_function(name._native_ptr(), m_hash); \
     }
     ORVANE_UTILITY_FUNCTIONS(ORVANE_FIND_UTILITY)
 #undef ORVANE_FIND_UTILITY
+    if (!names_made) {
+        return BuiltinLookup::OUT_OF_MEMORY;
+    }
 
     int missing = 0;
     const auto count = [&missing](const void *p_function) {
@@ -90,7 +101,7 @@ int init_builtin_bindings() {
     count(reinterpret_cast<const void *>(builtins.utility_##m_name));
     ORVANE_UTILITY_FUNCTIONS(ORVANE_COUNT_UTILITY)
 #undef ORVANE_COUNT_UTILITY
-    return missing;
+    return missing == 0 ? BuiltinLookup::COMPLETE : BuiltinLookup::MISSING_FUNCTIONS;
 }
 
 void clear_builtin_bindings() {

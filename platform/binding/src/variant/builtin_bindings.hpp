@@ -175,10 +175,18 @@ struct Builtins {
 
 extern Builtins builtins;
 
+// What init_builtin_bindings found.
+enum class BuiltinLookup {
+    COMPLETE,
+    // The engine gave no function for some (it reported each).
+    MISSING_FUNCTIONS,
+    // The name of a method could not be made (the engine reported why); the lookup stopped there.
+    OUT_OF_MEMORY,
+};
+
 // Looks everything up; called by GDExtensionBinding::init once the interface functions are loaded.
-// Returns how many the engine did not give (each reported by the engine); the load is refused
-// unless that is none, so that no call is skipped later on.
-int init_builtin_bindings();
+// The load is refused unless the lookup is complete, so that no call is skipped later on.
+BuiltinLookup init_builtin_bindings();
 // Forgets everything (the library is done with the engine).
 void clear_builtin_bindings();
 

@@ -7,6 +7,7 @@
 #include "variant/builtin_bindings.hpp"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace godot {
@@ -112,6 +113,13 @@ bool StringName::operator!=(const char *p_other) const {
 
 bool StringName::operator!() const {
     return is_empty();
+}
+
+StringName internal::made_name(StringName &&p_name) {
+    if (builtins.StringName_is_empty != nullptr && p_name.is_empty()) {
+        throw std::bad_alloc();
+    }
+    return std::move(p_name);
 }
 
 String StringName::operator+(const String &p_other) const {

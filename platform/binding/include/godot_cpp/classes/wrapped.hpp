@@ -84,7 +84,7 @@ protected:
 
 public:
     static const StringName &get_class_static() {
-        static const StringName string_name = StringName("Wrapped");
+        static const StringName string_name = internal::made_name(StringName("Wrapped"));
         return string_name;
     }
     uint64_t get_instance_id() const { return 0; }
@@ -237,7 +237,7 @@ public:                                                                         
                                                                                                   \
     static const ::godot::StringName &get_class_static() {                                        \
         static const ::godot::StringName string_name =                                            \
-            ::godot::StringName(ORVANE_GDCLASS_UTF32(#m_class));                                  \
+            ::godot::internal::made_name(::godot::StringName(ORVANE_GDCLASS_UTF32(#m_class)));    \
         return string_name;                                                                       \
     }                                                                                             \
                                                                                                   \
@@ -372,7 +372,8 @@ public:                                                                         
     static void initialize_class() {}                                                          \
                                                                                                \
     static const ::godot::StringName &get_class_static() {                                     \
-        static const ::godot::StringName string_name = ::godot::StringName(#m_class);          \
+        static const ::godot::StringName string_name =                                         \
+            ::godot::internal::made_name(::godot::StringName(#m_class));                       \
         return string_name;                                                                    \
     }                                                                                          \
                                                                                                \

@@ -243,9 +243,11 @@ public:
     // singletons' wrappers). Allocates nothing, so a level that failed part-way can always go.
     static void deinitialize(GDExtensionInitializationLevel p_level) noexcept;
 
-    // Called by an engine singleton's get_singleton() and by its wrapper's destructor.
-    static void _register_engine_singleton(const StringName &p_class_name, Object *p_singleton);
-    static void _unregister_engine_singleton(const StringName &p_class_name);
+    // Called by an engine singleton's get_singleton() and by its wrapper's destructor. false when
+    // the singleton cannot be recorded (no memory; reported), and then its wrapper must go.
+    static bool _register_engine_singleton(const StringName &p_class_name,
+                                           Object *p_singleton) noexcept;
+    static void _unregister_engine_singleton(const StringName &p_class_name) noexcept;
 };
 
 template <typename T, bool is_abstract>

@@ -66,6 +66,7 @@
     X(object_get_instance_id, GDExtensionInterfaceObjectGetInstanceId)                          \
     X(classdb_construct_object2, GDExtensionInterfaceClassdbConstructObject2)                   \
     X(classdb_get_method_bind, GDExtensionInterfaceClassdbGetMethodBind)                        \
+    X(classdb_get_class_tag, GDExtensionInterfaceClassdbGetClassTag)                            \
     X(classdb_register_extension_class4, GDExtensionInterfaceClassdbRegisterExtensionClass4)    \
     X(classdb_register_extension_class_method,                                                  \
       GDExtensionInterfaceClassdbRegisterExtensionClassMethod)                                  \

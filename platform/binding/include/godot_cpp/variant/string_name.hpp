@@ -55,6 +55,13 @@ public:
 
 static_assert(sizeof(StringName) == 8, "StringName is the engine's 8 bytes");
 
+namespace internal {
+// p_name, made from a text that is not empty: it is empty only when the engine could not make it,
+// and then std::bad_alloc is thrown (a function-local static initialised with it is tried again on
+// its next use). Without a connected engine p_name is returned as it is.
+StringName made_name(StringName &&p_name);
+}  // namespace internal
+
 }  // namespace godot
 
 namespace std {
