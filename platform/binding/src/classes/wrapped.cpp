@@ -20,6 +20,8 @@ Wrapped::Wrapped(const StringName &p_godot_class) {
     if (recreate_owner != nullptr) {
         _owner = recreate_owner;
     } else {
+        // The engine class's name is empty only when the engine could not make it.
+        (void)internal::made_name(StringName(p_godot_class));
         _owner =
             internal::gdextension_interface_classdb_construct_object2(p_godot_class._native_ptr());
         if (_owner == nullptr) {

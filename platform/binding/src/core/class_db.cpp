@@ -87,7 +87,13 @@ bool ClassDB::_register_class_info(const StringName &p_name, const StringName &p
 
     internal::gdextension_interface_classdb_register_extension_class4(
         internal::library, p_name._native_ptr(), p_parent._native_ptr(), &p_info);
-    if (internal::gdextension_interface_classdb_get_class_tag(p_name._native_ptr()) == nullptr) {
+    // The engine says whether it took the class by its tag. A lookup that ran out of memory says
+    // null as well, so it is asked once more before the class counts as refused.
+    const auto has_class = [&p_name] {
+        return internal::gdextension_interface_classdb_get_class_tag(p_name._native_ptr()) !=
+               nullptr;
+    };
+    if (!has_class() && !has_class()) {
         // The engine refused the class (and said why): nothing of it is kept, no method is bound.
         class_register_order.pop_back();
         instance_binding_callbacks.erase(p_name);
