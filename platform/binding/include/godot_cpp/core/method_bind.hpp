@@ -237,8 +237,17 @@ public:
         if (p_instance == nullptr) {
             return;
         }
-        call_with_ptrs(internal::instance_cast<T>(p_instance), p_args, r_return,
-                       std::index_sequence_for<P...>{});
+        try {
+            call_with_ptrs(internal::instance_cast<T>(p_instance), p_args, r_return,
+                           std::index_sequence_for<P...>{});
+        } catch (...) {
+            // A method that threw leaves the empty value of its result type in the result slot
+            // (the engine cannot tell the call failed), never what happened to be there.
+            if constexpr (!std::is_void<R>::value) {
+                PtrToArg<std::decay_t<R>>::encode(std::decay_t<R>(), r_return);
+            }
+            throw;  // reported by bind_ptrcall
+        }
     }
 };
 
