@@ -5,6 +5,8 @@
 #include <godot_cpp/variant/utility_functions.hpp>
 
 #include <cstdint>
+#include <cstdio>
+#include <new>
 
 namespace OrvaneVM {
 
@@ -13,11 +15,27 @@ void TypeProbe::_bind_methods() {
 }
 
 void TypeProbe::print_type(const godot::Variant &variant) const {
-    godot::Array values;
-    values.resize(1);
-    values[0] = godot::Variant(static_cast<int64_t>(variant.get_type()));
-    // print() hands its one argument to the engine's print utility (print_internal, count 1).
-    godot::UtilityFunctions::print(godot::String("Type: %d") % values);
+    // Nothing is thrown into the engine, whichever binding library runs the call: a line that
+    // cannot be made is reported through the engine instead.
+    const char *failure = nullptr;
+    try {
+        godot::Array values;
+        values.resize(1);
+        values[0] = godot::Variant(static_cast<int64_t>(variant.get_type()));
+        // print() hands its one argument to the engine's print utility (print_internal, count 1).
+        godot::UtilityFunctions::print(godot::String("Type: %d") % values);
+        return;
+    } catch (const std::bad_alloc &) {
+        failure = "print_type: out of memory.";
+    } catch (...) {
+        failure = "print_type: an unexpected exception was caught.";
+    }
+    if (godot::internal::gdextension_interface_print_error != nullptr) {
+        godot::internal::gdextension_interface_print_error(failure, __func__, __FILE__, __LINE__,
+                                                           false);
+    } else {
+        std::fprintf(stderr, "ERROR: %s\n", failure);
+    }
 }
 
 }  // namespace OrvaneVM
