@@ -6,7 +6,14 @@
 //   ORVANE_FAIL_ALLOCATION=N   fail the N-th allocation after main starts (1 is the first);
 //                              0 or unset fails none and only counts
 //   ORVANE_FAIL_FOLLOWING=1    fail every allocation from the N-th on, not only the N-th
-//   ORVANE_ALLOCATION_REPORT=F at exit, write "<allocations counted> <allocations failed>\n" to F
+//   ORVANE_ALLOCATION_REPORT=F at exit, write "<allocations counted> <allocations failed>
+//                              <of those, failed inside dlopen>\n" to F; also written at once
+//                              when the first allocation fails and when the first one inside
+//                              dlopen fails, so that a process killed by a signal leaves one too
+//
+// dlopen is wrapped to tell allocations inside it (the loaded library's static initialisers, the
+// dynamic loader's own) from the others: a library whose static initialisers throw std::bad_alloc
+// inside dlopen ends in std::terminate, and no caller can catch that.
 //
 // Allocations are malloc, calloc, realloc to a non-zero size, reallocarray, posix_memalign,
 // aligned_alloc, memalign, valloc and pvalloc; operator new and the C library's own allocations
@@ -32,12 +39,16 @@ extern void __libc_free(void *memory);
 
 #define EXPORT __attribute__((visibility("default")))
 
-static atomic_int counting;               // set once main has started
-static atomic_uint_fast64_t allocations;  // counted since then
-static atomic_uint_fast64_t failures;     // of those, failed
-static uint64_t fail_at;                  // 0: none
+static atomic_int counting;                      // set once main has started
+static atomic_uint_fast64_t allocations;         // counted since then
+static atomic_uint_fast64_t failures;            // of those, failed
+static atomic_uint_fast64_t failures_in_dlopen;  // of those, inside dlopen
+static atomic_int dlopen_depth;                  // dlopen calls under way
+static uint64_t fail_at;                         // 0: none
 static int fail_following;
 static char report_path[4096];
+
+static void write_report(void);
 
 static uint64_t parse_count(const char *text) {
     uint64_t value = 0;
@@ -55,7 +66,12 @@ static int should_fail(void) {
     const uint64_t number = atomic_fetch_add(&allocations, 1) + 1;
     const int fail = fail_at != 0 && (number == fail_at || (fail_following && number > fail_at));
     if (fail) {
-        atomic_fetch_add(&failures, 1);
+        const int first = atomic_fetch_add(&failures, 1) == 0;
+        const int first_in_dlopen =
+            atomic_load(&dlopen_depth) > 0 && atomic_fetch_add(&failures_in_dlopen, 1) == 0;
+        if (first || first_in_dlopen) {
+            write_report();
+        }
     }
     return fail;
 }
@@ -83,12 +99,24 @@ static void write_report(void) {
     write_number(fd, atomic_load(&allocations));
     ssize_t ignored = write(fd, " ", 1);
     write_number(fd, atomic_load(&failures));
+    ignored = write(fd, " ", 1);
+    write_number(fd, atomic_load(&failures_in_dlopen));
     ignored = write(fd, "\n", 1);
     (void)ignored;
     close(fd);
 }
 
 static int (*real_main)(int, char **, char **);
+
+typedef void *(*dlopen_function)(const char *, int);
+static dlopen_function real_dlopen;
+
+// The next definition of `name` (dlsym hands back an object pointer; copied bytewise, as ISO C
+// has no cast for it).
+static void next_function(const char *name, void *function, size_t size) {
+    void *symbol = dlsym(RTLD_NEXT, name);
+    memcpy(function, &symbol, size);
+}
 
 static int counted_main(int argc, char **argv, char **envp) {
     fail_at = parse_count(getenv("ORVANE_FAIL_ALLOCATION"));
@@ -100,6 +128,7 @@ static int counted_main(int argc, char **argv, char **envp) {
     // Registered before counting starts, so that registering costs nothing the count sees; it runs
     // after every handler the program registers.
     atexit(write_report);
+    next_function("dlopen", &real_dlopen, sizeof real_dlopen);
     atomic_store(&counting, 1);
     return real_main(argc, argv, envp);
 }
@@ -110,12 +139,20 @@ typedef int (*start_main_function)(int (*)(int, char **, char **), int, char **,
 EXPORT int __libc_start_main(int (*main)(int, char **, char **), int argc, char **argv,
                              void (*init)(void), void (*fini)(void), void (*rtld_fini)(void),
                              void *stack_end) {
-    // dlsym hands back an object pointer; copied bytewise, as ISO C has no cast for it.
-    void *symbol = dlsym(RTLD_NEXT, "__libc_start_main");
     start_main_function start;
-    memcpy(&start, &symbol, sizeof start);
+    next_function("__libc_start_main", &start, sizeof start);
     real_main = main;
     return start(counted_main, argc, argv, init, fini, rtld_fini, stack_end);
+}
+
+EXPORT void *dlopen(const char *file, int mode) {
+    if (real_dlopen == NULL) {
+        next_function("dlopen", &real_dlopen, sizeof real_dlopen);
+    }
+    atomic_fetch_add(&dlopen_depth, 1);
+    void *handle = real_dlopen(file, mode);
+    atomic_fetch_sub(&dlopen_depth, 1);
+    return handle;
 }
 
 EXPORT void *malloc(size_t size) {

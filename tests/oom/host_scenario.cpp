@@ -233,7 +233,7 @@ void run_scenario(const orvane_test::PluginBuild &build) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::string wanted = argc == 2 ? argv[1] : "";
+    const char *const wanted = argc == 2 ? argv[1] : "";
     try {
         for (const orvane_test::PluginBuild &build : orvane_test::plugin_builds()) {
             if (build.name == wanted) {
@@ -241,7 +241,7 @@ int main(int argc, char **argv) {
                 return 0;
             }
         }
-        std::fprintf(stderr, "oom-host-scenario: no plug-in build named '%s'\n", wanted.c_str());
+        std::fprintf(stderr, "oom-host-scenario: no plug-in build named '%s'\n", wanted);
         return 1;
     } catch (const OutOfMemory &) {
     } catch (const std::bad_alloc &) {

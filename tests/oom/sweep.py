@@ -13,7 +13,10 @@ must end in one of two ways:
   line that starts with the given prefix followed by "out of memory".
 
 Anything else (a signal, a hang, another status, a lost or changed line, a second message, a success
-with a different output) is a fault, and the sweep lists the first ones and fails.
+with a different output) is a fault, and the sweep lists the first ones and fails. With
+--dlopen-aborts-out-of-reach, std::terminate in a run where an allocation failed inside dlopen (a
+library's static initialisers threw std::bad_alloc there, where no caller can catch it) is counted
+apart, as out of reach.
 """
 
 import argparse
@@ -21,6 +24,7 @@ import collections
 import concurrent.futures
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -40,14 +44,14 @@ def run(command, shim, fail_at, following, timeout, report_dir):
         outcome = (done.returncode, done.stdout, done.stderr)
     except subprocess.TimeoutExpired as expired:
         outcome = ("hang", expired.stdout or b"", expired.stderr or b"")
-    counted, failed = None, None
+    counted, failed, failed_in_dlopen = None, None, None
     try:
         with open(report, encoding="ascii") as text:
-            counted, failed = (int(field) for field in text.read().split())
+            counted, failed, failed_in_dlopen = (int(field) for field in text.read().split())
         os.unlink(report)
     except (OSError, ValueError):
         pass
-    return outcome, counted, failed
+    return outcome, counted, failed, failed_in_dlopen
 
 
 def is_prefix_by_lines(part, whole):
@@ -96,6 +100,10 @@ def main():
                         help="fail every allocation from the chosen one on")
     parser.add_argument("--expect-status", type=int,
                         help="the exit status of the normal run (the sweep fails on another)")
+    parser.add_argument("--dlopen-aborts-out-of-reach", action="store_true",
+                        help="count std::terminate in a run where an allocation inside dlopen "
+                             "failed as out of reach, not as a fault (libraries whose static "
+                             "initialisers allocate and throw, such as godot-cpp's)")
     parser.add_argument("--show", type=int, default=20, help="how many faults to list")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds for one run")
@@ -107,7 +115,8 @@ def main():
 
     started = time.monotonic()
     with tempfile.TemporaryDirectory() as report_dir:
-        normal, points, _ = run(command, arguments.shim, 0, False, arguments.timeout, report_dir)
+        normal, points, _, _ = run(command, arguments.shim, 0, False, arguments.timeout,
+                                   report_dir)
         if points is None or points == 0:
             print(f"{arguments.name}: the failing allocator counted nothing (is it preloaded?)")
             return 1
@@ -120,18 +129,22 @@ def main():
             print((normal[1] + normal[2]).decode(errors="replace"))
             return 1
 
-        faults, normal_runs, clean_runs = [], 0, 0
+        faults, normal_runs, clean_runs, out_of_reach = [], 0, 0, 0
         with concurrent.futures.ThreadPoolExecutor(max_workers=arguments.jobs) as pool:
             runs = {pool.submit(run, command, arguments.shim, point, arguments.following,
                                 arguments.timeout, report_dir): point
                     for point in range(1, points + 1)}
             for finished in concurrent.futures.as_completed(runs):
                 point = runs[finished]
-                outcome, _, failed = finished.result()
+                outcome, _, failed, failed_in_dlopen = finished.result()
                 fault = judge(outcome, normal, arguments.prefix, arguments.host_prefix)
                 if fault is None and outcome != normal and not failed:
                     fault = "a different outcome although no allocation failed"
-                if fault is not None:
+                if (fault is not None and arguments.dlopen_aborts_out_of_reach and
+                        failed_in_dlopen and outcome[0] == -signal.SIGABRT and
+                        b"terminate called" in outcome[2]):
+                    out_of_reach += 1
+                elif fault is not None:
                     faults.append((point, fault, outcome))
                 elif outcome == normal:
                     normal_runs += 1
@@ -139,8 +152,11 @@ def main():
                     clean_runs += 1
 
     mode = "from the chosen one on" if arguments.following else "one at a time"
+    reach = (f", {out_of_reach} out of reach (std::terminate after an allocation inside dlopen "
+             f"failed)" if arguments.dlopen_aborts_out_of_reach else "")
     print(f"{arguments.name}: {points} allocation points (failing {mode}): {normal_runs} normal, "
-          f"{clean_runs} clean failures, {len(faults)} faults; {time.monotonic() - started:.1f} s")
+          f"{clean_runs} clean failures{reach}, {len(faults)} faults; "
+          f"{time.monotonic() - started:.1f} s")
     # Faults by kind, numbers and quoted names made alike ("hash 123" and "hash 456" are one kind).
     kinds = collections.Counter()
     first_points = {}
