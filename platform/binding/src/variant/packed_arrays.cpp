@@ -10,6 +10,7 @@
 #include "variant/builtin_bindings.hpp"
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -55,8 +56,12 @@ const void *slot(const String &p_value) {
     }                                                                                              \
     m_class::m_class(std::initializer_list<m_elem> p_init) : m_class() {                           \
         const int64_t count = static_cast<int64_t>(p_init.size());                                 \
-        if (count == 0 || resize(count) != OK || size() != count) {                                \
+        if (count == 0) {                                                                          \
             return;                                                                                \
+        }                                                                                          \
+        /* An array without room for its elements is not handed out as an empty one. */            \
+        if (resize(count) != OK || size() != count) {                                              \
+            throw std::bad_alloc();                                                                \
         }                                                                                          \
         m_elem *elements = ptrw();                                                                 \
         for (const m_elem &element : p_init) {                                                     \

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -50,8 +51,12 @@ CharStringT<C> read_text(const String &p_string, F p_function, const char *p_nam
         return result;
     }
     const int64_t length = p_function(p_string._native_ptr(), nullptr, 0);
-    if (length <= 0 || result.resize(length + 1) != OK || result.size() != length + 1) {
-        return result;  // empty, or no memory for the copy
+    if (length <= 0) {
+        return result;
+    }
+    // A text without memory for its copy is not handed out as an empty one.
+    if (result.resize(length + 1) != OK) {
+        throw std::bad_alloc();
     }
     p_function(p_string._native_ptr(), result.ptrw(), length);
     result.ptrw()[length] = C(0);

@@ -90,6 +90,7 @@ public:
     static String utf16(const char16_t *p_from, int64_t p_len = -1);
     Error parse_utf16(const char16_t *p_from, int64_t p_len = -1,
                       bool p_default_little_endian = true);
+    // The text as characters; std::bad_alloc when there is no memory for the copy.
     CharString utf8() const;
     CharString ascii() const;
     Char16String utf16() const;
