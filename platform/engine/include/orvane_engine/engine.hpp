@@ -201,8 +201,8 @@ public:
 
 private:
     friend class Engine;
-    explicit Instance(EngineObject *p_object);  // takes one reference
-    EngineObject *live() const;                 // the object while its id is alive, or nullptr
+    explicit Instance(EngineObject *p_object) noexcept;  // takes one reference
+    EngineObject *live() const;  // the object while its id is alive, or nullptr
     void release();
 
     EngineObject *object_ = nullptr;  // meaningful only while id_ is alive

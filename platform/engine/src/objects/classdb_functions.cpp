@@ -300,13 +300,18 @@ void classdb_unregister_extension_class(GDExtensionClassLibraryPtr p_library,
             return;
         }
         Engine::Impl *engine = owner->engine;
-        const std::string name = name_text(p_class_name);
-        ClassEntry *entry = engine->find_entry(name);
-        if (entry == nullptr || entry->owner != owner) {
-            report_error("Cannot unregister class '" + name +
+        // Found without converting the name, so that a library's classes go at unload also
+        // when memory is out.
+        auto found = engine->classes.begin();
+        while (found != engine->classes.end() && !name_is(p_class_name, found->first)) {
+            ++found;
+        }
+        if (found == engine->classes.end() || found->second.owner != owner) {
+            report_error("Cannot unregister class '" + name_text(p_class_name) +
                          "': not an extension class of this library.");
             return;
         }
+        const std::string &name = found->first;  // valid until remove_class erases it last
         for (const auto &other : engine->classes) {
             if (other.second.info.parent == name) {
                 report_error("Cannot unregister class '" + name + "': class '" + other.first +

@@ -198,7 +198,11 @@ void Engine::Impl::remove_class(const std::string &p_class) noexcept {
     extension_class_order.erase(
         std::remove(extension_class_order.begin(), extension_class_order.end(), p_class),
         extension_class_order.end());
-    classes.erase(p_class);
+    // Last, as p_class may be the key of the entry itself.
+    const auto found = classes.find(p_class);
+    if (found != classes.end()) {
+        classes.erase(found);
+    }
 }
 
 // --- Engine ---

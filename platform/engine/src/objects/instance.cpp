@@ -1,4 +1,5 @@
 // Instance handles: engine references on RefCounted objects, handle counts on plain objects.
+#include "../host.hpp"
 #include "state.hpp"
 
 #include <utility>
@@ -6,20 +7,27 @@
 namespace orvane {
 namespace engine {
 
-Instance::Instance(EngineObject *p_object) {
+Instance::Instance(EngineObject *p_object) noexcept {
     if (p_object == nullptr) {
         return;
     }
     object_ = p_object;
     id_ = p_object->id;
-    class_name_ = p_object->class_name;
     if (p_object->ref_counted) {
         if (!objects::init_ref(p_object)) {
             object_ = nullptr;  // on its way out already
             id_ = 0;
+            return;
         }
     } else {
         ++p_object->handles;
+    }
+    // Only what get_class() answers once the object is gone: without memory for it, the handle
+    // still holds the object (so that it is freed with the handle) and the engine is told.
+    try {
+        class_name_ = p_object->class_name;
+    } catch (...) {
+        note_out_of_memory();
     }
 }
 

@@ -26,8 +26,11 @@ struct Registry {
     std::set<std::string> tags;
 };
 
+// Lives until the process ends, in static storage: making it needs no memory (it may be first
+// needed to say that memory ran out).
 Registry &registry() {
-    static Registry *instance = new Registry();  // lives until the process ends
+    alignas(Registry) static unsigned char storage[sizeof(Registry)];
+    static Registry *const instance = new (storage) Registry();
     return *instance;
 }
 
@@ -71,7 +74,8 @@ bool engine_alive(const Engine::Impl *p_engine) {
 }
 
 std::recursive_mutex &library_mutex() {
-    static std::recursive_mutex *const mutex = new std::recursive_mutex();  // lives to the end
+    alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
+    static std::recursive_mutex *const mutex = new (storage) std::recursive_mutex();  // to the end
     return *mutex;
 }
 

@@ -132,7 +132,7 @@ struct Engine::Impl {
     // Frees every live object of this engine whose instance or binding belongs to p_owner.
     void release_objects_of(Extension::Impl *p_owner) noexcept;
     // Frees the live instances of p_class, then drops the class (and its place in
-    // extension_class_order).
+    // extension_class_order). p_class may be the class's own key in classes. Needs no memory.
     void remove_class(const std::string &p_class) noexcept;
 };
 

@@ -18,6 +18,44 @@ std::string name_text(GDExtensionConstStringNamePtr p_name) {
     return static_cast<const values::StringName *>(p_name)->utf8();
 }
 
+bool name_is(GDExtensionConstStringNamePtr p_name, const std::string &p_utf8) noexcept {
+    if (p_name == nullptr) {
+        return p_utf8.empty();
+    }
+    const values::String text = static_cast<const values::StringName *>(p_name)->string();
+    const char32_t *chars = text.ptr();
+    const int64_t length = text.length();
+    size_t position = 0;
+    for (int64_t i = 0; i < length; ++i) {
+        char32_t c = chars[i];
+        unsigned char encoded[4];
+        size_t count = 0;
+        if (c < 0x80) {
+            encoded[count++] = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            encoded[count++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+            encoded[count++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            encoded[count++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+            encoded[count++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            encoded[count++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            encoded[count++] = static_cast<unsigned char>(0xF0 | ((c >> 18) & 0x07));
+            encoded[count++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            encoded[count++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            encoded[count++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+        for (size_t k = 0; k < count; ++k) {
+            if (position >= p_utf8.size() ||
+                static_cast<unsigned char>(p_utf8[position]) != encoded[k]) {
+                return false;
+            }
+            ++position;
+        }
+    }
+    return position == p_utf8.size();
+}
+
 std::string string_text(GDExtensionConstStringPtr p_string) {
     if (p_string == nullptr) {
         return std::string();

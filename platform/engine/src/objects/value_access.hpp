@@ -13,6 +13,8 @@ namespace objects {
 
 // UTF-8 of a StringName / String; "" for nullptr.
 std::string name_text(GDExtensionConstStringNamePtr p_name);
+// True when the name's text is p_utf8; needs no memory (paths that must work when it is out).
+bool name_is(GDExtensionConstStringNamePtr p_name, const std::string &p_utf8) noexcept;
 std::string string_text(GDExtensionConstStringPtr p_string);
 // Placement-constructs a String / StringName from UTF-8 in uninitialized storage.
 void new_string(GDExtensionUninitializedStringPtr r_string, const std::string &p_utf8);

@@ -29,9 +29,11 @@ struct NameTable {
     std::unordered_map<String, StringName::Entry *> entries;
 };
 
-// Never destroyed: names may be released by other static objects at exit.
+// Never destroyed: names may be released by other static objects at exit. In static storage, so
+// that making it needs no memory.
 NameTable &table() {
-    static NameTable *const instance = new NameTable();
+    alignas(NameTable) static unsigned char storage[sizeof(NameTable)];
+    static NameTable *const instance = new (storage) NameTable();
     return *instance;
 }
 
