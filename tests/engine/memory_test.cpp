@@ -10,6 +10,7 @@
 #include "host.hpp"
 #include "objects/state.hpp"
 #include "values/packed_array.hpp"
+#include "values/string_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,24 @@ TEST(OutOfMemoryFlag, TheReportOfABadAllocSaysOutOfMemory) {
     EXPECT_TRUE(engine.ran_out_of_memory());
     EXPECT_EQ(engine.error_lines(),
               std::vector<std::string>{"ERROR: string_new_with_utf8_chars: out of memory."});
+}
+
+// A name whose creation was refused is left empty; what fails for want of it afterwards is no
+// further error line (the out-of-memory line said it), while before it is one.
+TEST(OutOfMemoryFlag, AnEmptyNameAfterwardsIsNoFurtherError) {
+    Engine engine;
+    const auto lookup = interface_function<GDExtensionInterfaceVariantGetPtrBuiltinMethod>(
+        "variant_get_ptr_builtin_method");
+    const orvane::engine::values::StringName empty;
+    EXPECT_EQ(lookup(GDEXTENSION_VARIANT_TYPE_STRING, &empty, 1), nullptr);
+    EXPECT_EQ(engine.error_lines().size(), 1u);
+    {
+        Refusal refusal;
+        orvane::engine::values::PackedInt32Array numbers;
+        EXPECT_FALSE(numbers.push_back(1));
+    }
+    EXPECT_EQ(lookup(GDEXTENSION_VARIANT_TYPE_STRING, &empty, 1), nullptr);
+    EXPECT_EQ(engine.error_lines().size(), 1u);
 }
 
 }  // namespace

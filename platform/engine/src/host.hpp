@@ -36,6 +36,15 @@ bool is_withheld(const char *p_name) noexcept;
 // "<p_what>: out of memory." (which also marks the engine in charge, see note_out_of_memory).
 void report_current_exception(const char *p_what) noexcept;
 
+// True when p_name is empty while the engine in charge has run out of memory: the empty name is
+// then most likely one whose creation was refused (a StringName left empty), and whatever fails
+// for want of it follows from that. The host reports such a failure no further (the out-of-memory
+// line said it all) and answers the neutral value.
+bool follows_out_of_memory(const std::string &p_name) noexcept;
+// The same for what is missing altogether (a null object or method bind, a class whose
+// registration failed): true once the engine in charge has run out of memory.
+bool follows_out_of_memory() noexcept;
+
 // Marks the engine in charge as having run out of memory (Engine::ran_out_of_memory); with no
 // Engine alive it does nothing. Every place in the host where an allocation is refused calls it.
 void note_out_of_memory() noexcept;

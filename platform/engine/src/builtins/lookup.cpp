@@ -111,6 +111,9 @@ GDExtensionPtrBuiltInMethod get_ptr_builtin_method(GDExtensionVariantType p_type
         const std::string name = name_text(p_method);
         const BuiltinMethodRow *row = find_builtin_method(p_type, name, p_hash);
         if (row == nullptr) {
+            if (follows_out_of_memory(name)) {
+                return nullptr;
+            }
             report_error("No builtin method " + type_text(p_type) + "." + name + " with hash " +
                          std::to_string(p_hash) + " in this engine.");
             return nullptr;
@@ -173,6 +176,9 @@ GDExtensionPtrUtilityFunction get_ptr_utility_function(GDExtensionConstStringNam
         const std::string name = name_text(p_function);
         const UtilityFunctionRow *row = find_utility_function(name, p_hash);
         if (row == nullptr) {
+            if (follows_out_of_memory(name)) {
+                return nullptr;
+            }
             report_error("No utility function " + name + " with hash " + std::to_string(p_hash) +
                          " in this engine.");
             return nullptr;

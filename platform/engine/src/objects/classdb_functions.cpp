@@ -32,6 +32,9 @@ ClassEntry *own_class(const char *p_function, GDExtensionClassLibraryPtr p_libra
     }
     const std::string class_name = name_text(p_class_name);
     ClassEntry *entry = owner->engine->find_entry(class_name);
+    if (entry == nullptr && follows_out_of_memory()) {
+        return nullptr;  // the class itself could not be registered
+    }
     if (entry == nullptr || entry->owner != owner) {
         report_error(std::string("Cannot register ") + p_what + " of '" + class_name +
                      "': not an extension class of this library.");
@@ -55,7 +58,9 @@ void classdb_register_extension_class4(GDExtensionClassLibraryPtr p_library,
         const std::string parent = name_text(p_parent_class_name);
         const std::string what = "Cannot register extension class '" + name + "': ";
         if (name.empty()) {
-            report_error("Cannot register an extension class without a name.");
+            if (!follows_out_of_memory(name)) {
+                report_error("Cannot register an extension class without a name.");
+            }
             return;
         }
         if (p_extension_funcs == nullptr) {
@@ -117,7 +122,9 @@ void classdb_register_extension_class_method(GDExtensionClassLibraryPtr p_librar
         const std::string what =
             "Cannot register method '" + class_name + "::" + method.name + "': ";
         if (method.name.empty()) {
-            report_error("Cannot register a method of '" + class_name + "' without a name.");
+            if (!follows_out_of_memory(method.name)) {
+                report_error("Cannot register a method of '" + class_name + "' without a name.");
+            }
             return;
         }
         if (entry->info.find_method(method.name) != nullptr) {
@@ -305,6 +312,9 @@ void classdb_unregister_extension_class(GDExtensionClassLibraryPtr p_library,
         auto found = engine->classes.begin();
         while (found != engine->classes.end() && !name_is(p_class_name, found->first)) {
             ++found;
+        }
+        if (found == engine->classes.end() && follows_out_of_memory()) {
+            return;  // its registration was refused
         }
         if (found == engine->classes.end() || found->second.owner != owner) {
             report_error("Cannot unregister class '" + name_text(p_class_name) +

@@ -121,8 +121,10 @@ void Engine::Impl::release_objects_of(Extension::Impl *p_owner) noexcept {
                 const EngineObject::Binding binding = *it;
                 object->bindings.erase(it);
                 try {
-                    error("'" + p_owner->library_path + "' left its binding on the " +
-                          object->class_name + " singleton at unload; freeing it.");
+                    if (!out_of_memory.load()) {  // else freeing it was refused, most likely
+                        error("'" + p_owner->library_path + "' left its binding on the " +
+                              object->class_name + " singleton at unload; freeing it.");
+                    }
                 } catch (...) {
                     out_of_memory.store(true);
                 }

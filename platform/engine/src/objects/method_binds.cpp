@@ -226,6 +226,9 @@ GDExtensionMethodBindPtr classdb_get_method_bind(GDExtensionConstStringNamePtr p
                 name_known = true;
             }
         }
+        if (follows_out_of_memory(class_name) || follows_out_of_memory(method)) {
+            return nullptr;
+        }
         const std::string what =
             class_name + "." + method + " (hash " + std::to_string(p_hash) + ")";
         report_error("classdb_get_method_bind: " +
@@ -239,10 +242,15 @@ GDExtensionMethodBindPtr classdb_get_method_bind(GDExtensionConstStringNamePtr p
 // The object a bind runs on, or nullptr after an error line.
 EngineObject *target(const char *p_function, const Bind *p_bind, GDExtensionObjectPtr p_object) {
     if (p_bind == nullptr) {
-        report_error(std::string(p_function) + ": not a method bind of this host.");
+        if (!follows_out_of_memory()) {  // else its lookup was refused
+            report_error(std::string(p_function) + ": not a method bind of this host.");
+        }
         return nullptr;
     }
     EngineObject *object = find_object(p_object);
+    if (object == nullptr && p_object == nullptr && follows_out_of_memory()) {
+        return nullptr;  // its construction was refused
+    }
     if (object == nullptr) {
         report_error(std::string(p_function) + ": " + p_bind->class_name + "." + p_bind->name +
                      " called on " + (p_object == nullptr ? "a null object." : "a non-object."));

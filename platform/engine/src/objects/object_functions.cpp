@@ -12,6 +12,9 @@ namespace {
 
 EngineObject *object_or_report(const char *p_function, GDExtensionConstObjectPtr p_object) {
     EngineObject *object = find_object(p_object);
+    if (object == nullptr && p_object == nullptr && follows_out_of_memory()) {
+        return nullptr;  // its construction was refused
+    }
     if (object == nullptr) {
         report_error(std::string(p_function) +
                      (p_object == nullptr ? ": the object is null." : ": not an engine object."));
@@ -28,6 +31,9 @@ GDExtensionObjectPtr construct_class(Engine::Impl *p_engine, const std::string &
     }
     ClassEntry *entry = p_engine->find_entry(p_name);
     if (entry == nullptr) {
+        if (follows_out_of_memory(p_name)) {
+            return nullptr;
+        }
         report_error("Cannot construct an object of class '" + p_name +
                      "': no such class in this host.");
         return nullptr;

@@ -256,6 +256,15 @@ void Engine::Impl::record(OutputKind p_kind, const std::string &p_line) noexcept
     }
 }
 
+bool follows_out_of_memory() noexcept {
+    const Engine::Impl *engine = objects::engine_in_charge();
+    return engine != nullptr && engine->out_of_memory.load();
+}
+
+bool follows_out_of_memory(const std::string &p_name) noexcept {
+    return p_name.empty() && follows_out_of_memory();
+}
+
 void note_out_of_memory() noexcept {
     if (Engine::Impl *engine = objects::engine_in_charge()) {
         engine->out_of_memory.store(true);
