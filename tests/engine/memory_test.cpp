@@ -178,7 +178,8 @@ TEST(OutOfMemoryFlag, TheReportOfABadAllocSaysOutOfMemory) {
 }
 
 // A name whose creation was refused is left empty; what fails for want of it afterwards is no
-// further error line (the out-of-memory line said it), while before it is one.
+// further error line (the out-of-memory line said it), while before it is one; a builtin method
+// looked up by it is then a function that does nothing.
 TEST(OutOfMemoryFlag, AnEmptyNameAfterwardsIsNoFurtherError) {
     Engine engine;
     const auto lookup = interface_function<GDExtensionInterfaceVariantGetPtrBuiltinMethod>(
@@ -191,7 +192,12 @@ TEST(OutOfMemoryFlag, AnEmptyNameAfterwardsIsNoFurtherError) {
         orvane::engine::values::PackedInt32Array numbers;
         EXPECT_FALSE(numbers.push_back(1));
     }
-    EXPECT_EQ(lookup(GDEXTENSION_VARIANT_TYPE_STRING, &empty, 1), nullptr);
+    // godot-cpp calls what the lookup answers without looking: a function leaving the result.
+    const GDExtensionPtrBuiltInMethod refused = lookup(GDEXTENSION_VARIANT_TYPE_STRING, &empty, 1);
+    ASSERT_NE(refused, nullptr);
+    int64_t result = 42;
+    refused(nullptr, nullptr, &result, 0);
+    EXPECT_EQ(result, 42);
     EXPECT_EQ(engine.error_lines().size(), 1u);
 }
 

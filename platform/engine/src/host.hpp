@@ -39,7 +39,8 @@ void report_current_exception(const char *p_what) noexcept;
 // True when p_name is empty while the engine in charge has run out of memory: the empty name is
 // then most likely one whose creation was refused (a StringName left empty), and whatever fails
 // for want of it follows from that. The host reports such a failure no further (the out-of-memory
-// line said it all) and answers the neutral value.
+// line said it all) and answers the neutral value (for a builtin method or utility function
+// lookup: a function that leaves the result as it is, since godot-cpp calls it unchecked).
 bool follows_out_of_memory(const std::string &p_name) noexcept;
 // The same for what is missing altogether (a null object or method bind, a class whose
 // registration failed): true once the engine in charge has run out of memory.

@@ -104,6 +104,14 @@ GDExtensionPtrBuiltInMethod implementation_of(const BuiltinMethodRow &p_row) {
     return nullptr;
 }
 
+// Answered for a lookup that failed because its name could not be made (memory ran out): callers
+// built with godot-cpp call what they get without looking, so they get a function that leaves
+// the result as it is rather than a null pointer. The engine is marked already.
+void refused_builtin_method(GDExtensionTypePtr, const GDExtensionConstTypePtr *, GDExtensionTypePtr,
+                            int) {}
+
+void refused_utility_function(GDExtensionTypePtr, const GDExtensionConstTypePtr *, int) {}
+
 GDExtensionPtrBuiltInMethod get_ptr_builtin_method(GDExtensionVariantType p_type,
                                                    GDExtensionConstStringNamePtr p_method,
                                                    GDExtensionInt p_hash) {
@@ -112,7 +120,7 @@ GDExtensionPtrBuiltInMethod get_ptr_builtin_method(GDExtensionVariantType p_type
         const BuiltinMethodRow *row = find_builtin_method(p_type, name, p_hash);
         if (row == nullptr) {
             if (follows_out_of_memory(name)) {
-                return nullptr;
+                return &refused_builtin_method;
             }
             report_error("No builtin method " + type_text(p_type) + "." + name + " with hash " +
                          std::to_string(p_hash) + " in this engine.");
@@ -177,7 +185,7 @@ GDExtensionPtrUtilityFunction get_ptr_utility_function(GDExtensionConstStringNam
         const UtilityFunctionRow *row = find_utility_function(name, p_hash);
         if (row == nullptr) {
             if (follows_out_of_memory(name)) {
-                return nullptr;
+                return &refused_utility_function;
             }
             report_error("No utility function " + name + " with hash " + std::to_string(p_hash) +
                          " in this engine.");
