@@ -269,7 +269,7 @@ int run_program(const RunSettings &settings, const SourceFile &source, orvane_cl
             }
         }
     } else {
-        const orvane_cli::TraceTable table(max_steps.value_or(0), source.lines);
+        const orvane_cli::TraceTable table(max_steps.value_or(0), source);
         print_out(table.header());
         while (!ended()) {
             if (max_steps && steps == *max_steps) {

@@ -44,27 +44,8 @@ ReadResult read_all(std::FILE *file, std::string *bytes) {
     }
 }
 
-// The register number of a "/N" token reduced to its low 32 bits, or nothing when the token is no
-// register reference.
-// The pieces of `text` between the occurrences of `separator`; with `keep_empty` every piece (one
-// more than there are separators), else only those that are not empty.
-std::vector<std::u32string> split(const std::u32string &text, char32_t separator, bool keep_empty) {
-    std::vector<std::u32string> pieces;
-    size_t from = 0;
-    while (true) {
-        const size_t end = std::min(text.find(separator, from), text.size());
-        if (keep_empty || end > from) {
-            pieces.push_back(text.substr(from, end - from));
-        }
-        if (end == text.size()) {
-            return pieces;
-        }
-        from = end + 1;
-    }
-}
-
 // `text` without the whitespace and control characters (up to U+0020) at either end.
-std::u32string strip_edges(const std::u32string &text) {
+std::u32string_view strip_edges(std::u32string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && text[begin] <= U' ') {
@@ -76,7 +57,9 @@ std::u32string strip_edges(const std::u32string &text) {
     return text.substr(begin, end - begin);
 }
 
-std::optional<int32_t> register_of(const std::u32string &token) {
+// The register number of a "/N" token reduced to its low 32 bits, or nothing when the token is no
+// register reference.
+std::optional<int32_t> register_of(std::u32string_view token) {
     const int64_t length = static_cast<int64_t>(token.size());
     if (length < 2 || token[0] != U'/') {
         return std::nullopt;
@@ -142,27 +125,39 @@ std::optional<SourceFile> read_source(const std::string &path, std::string *erro
         return std::nullopt;
     }
     source.text = orvane::engine::Value::string(bytes).as_string32();
-    for (const std::u32string &line : split(source.text, U'\n', true)) {
-        source.lines.push_back(strip_edges(line));
+    std::string().swap(bytes);
+    source.line_starts.push_back(0);
+    for (size_t at = source.text.find(U'\n'); at != std::u32string::npos;
+         at = source.text.find(U'\n', at + 1)) {
+        source.line_starts.push_back(at + 1);
     }
     return source;
 }
 
 std::optional<int32_t> highest_register_named(const SourceFile &source) {
     std::optional<int32_t> highest;
-    for (const std::u32string &line : source.lines) {
-        for (const std::u32string &token : split(line, U' ', false)) {
-            const std::optional<int32_t> number = register_of(token);
+    for (size_t index = 0; index < source.line_count(); ++index) {
+        std::u32string_view rest = source.line(index);
+        while (!rest.empty()) {
+            const size_t end = std::min(rest.find(U' '), rest.size());
+            const std::optional<int32_t> number = register_of(rest.substr(0, end));
             if (number && (!highest || *number > *highest)) {
                 highest = number;
             }
+            rest.remove_prefix(std::min(end + 1, rest.size()));
         }
     }
     return highest;
 }
 
-std::string to_utf8(const std::u32string &text) {
-    return orvane::engine::Value::string32(text).as_string();
+std::u32string_view SourceFile::line(size_t index) const {
+    const size_t begin = line_starts[index];
+    const size_t end = index + 1 < line_starts.size() ? line_starts[index + 1] - 1 : text.size();
+    return strip_edges(std::u32string_view(text).substr(begin, end - begin));
+}
+
+std::string to_utf8(std::u32string_view text) {
+    return orvane::engine::Value::string32(std::u32string(text)).as_string();
 }
 
 }  // namespace orvane_cli

@@ -1,9 +1,11 @@
 // Reading a program file (or standard input) the way the tool hands it to the machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane_cli {
@@ -14,9 +16,14 @@ struct SourceFile {
     // The whole text, decoded from UTF-8 as the engine decodes it; each invalid sequence became
     // U+FFFD.
     std::u32string text;
-    // The text split at line feeds (line N is lines[N - 1]), each without the surrounding
-    // whitespace and control characters that the machine ignores as well.
-    std::vector<std::u32string> lines;
+    // Where each line of the text starts (line N at line_starts[N - 1]); a line runs to the next
+    // line feed. Offsets rather than copies: a program of short lines costs 8 bytes a line here.
+    std::vector<size_t> line_starts;
+
+    size_t line_count() const { return line_starts.size(); }
+    // Line `index` (0-based) without the surrounding whitespace and control characters that the
+    // machine ignores as well.
+    std::u32string_view line(size_t index) const;
 };
 
 // Reads `path`, or standard input when it is "-". On failure returns nothing and sets *error to a
@@ -28,6 +35,6 @@ std::optional<SourceFile> read_source(const std::string &path, std::string *erro
 std::optional<int32_t> highest_register_named(const SourceFile &source);
 
 // The UTF-8 bytes of a text.
-std::string to_utf8(const std::u32string &text);
+std::string to_utf8(std::u32string_view text);
 
 }  // namespace orvane_cli

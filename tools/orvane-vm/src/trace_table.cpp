@@ -36,16 +36,15 @@ std::string join_registers(const std::vector<int32_t> &registers) {
     return text;
 }
 
-TraceTable::TraceTable(uint64_t max_steps, const std::vector<std::u32string> &source_lines)
-    : lines_(source_lines) {
+TraceTable::TraceTable(uint64_t max_steps, const SourceFile &source) : source_(source) {
     // Without a budget the call column holds six digits before it pushes the row to the right.
     call_width_ = max_steps > 0 ? std::max<size_t>(4, digits(max_steps)) : 6;
-    const uint64_t count = source_lines.size();
+    const uint64_t count = source.line_count();
     position_width_ = std::max<size_t>(8, digits(count > 0 ? count - 1 : 0));
     line_width_ = std::max<size_t>(4, digits(count));
     source_width_ = 6;
-    for (const std::u32string &line : source_lines) {
-        source_width_ = std::max(source_width_, line.size());
+    for (size_t index = 0; index < source.line_count(); ++index) {
+        source_width_ = std::max(source_width_, source.line(index).size());
     }
 }
 
@@ -60,10 +59,10 @@ std::string TraceTable::row(uint64_t call, int64_t position,
                             const std::vector<int32_t> &registers) const {
     // In a program that assembled without errors, position p holds source line p + 1.
     std::string line_number;
-    std::u32string source;
-    if (position >= 0 && static_cast<uint64_t>(position) < lines_.size()) {
+    std::u32string_view source;
+    if (position >= 0 && static_cast<uint64_t>(position) < source_.line_count()) {
         line_number = std::to_string(position + 1);
-        source = lines_[static_cast<size_t>(position)];
+        source = source_.line(static_cast<size_t>(position));
     }
     const size_t source_length = source.size();
     std::string padded_source = to_utf8(source);

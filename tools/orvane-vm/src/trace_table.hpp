@@ -8,6 +8,8 @@
 
 namespace orvane_cli {
 
+struct SourceFile;
+
 // "registers: R0 R1 ..." without the prefix: the values in decimal, separated by single spaces.
 std::string join_registers(const std::vector<int32_t> &registers);
 
@@ -15,13 +17,13 @@ class TraceTable {
 public:
     // The widths are fixed up front from what is known before the run: the step budget (0 when
     // there is none), the program's source lines and so the highest position and line number.
-    TraceTable(uint64_t max_steps, const std::vector<std::u32string> &source_lines);
+    TraceTable(uint64_t max_steps, const SourceFile &source);
 
     std::string header() const;
     std::string row(uint64_t call, int64_t position, const std::vector<int32_t> &registers) const;
 
 private:
-    const std::vector<std::u32string> &lines_;
+    const SourceFile &source_;
     size_t call_width_;
     size_t position_width_;
     size_t line_width_;
