@@ -43,14 +43,19 @@ void print_line(std::FILE *stream, const std::string &line) {
     std::fputc('\n', stream);
 }
 
+// The orvane-vm tool's rule: "out of memory", "Out of memory", or godot-cpp's "Unable to allocate
+// memory for extension callbacks.".
 bool blames_memory(const std::string &message) {
     return message.find("out of memory") != std::string::npos ||
-           message.find("Out of memory") != std::string::npos;
+           message.find("Out of memory") != std::string::npos ||
+           message.find("allocate memory") != std::string::npos;
 }
 
 // Set when an error line of the engine or a plug-in said so: a plug-in's own allocations fail
 // without the engine's knowing, and the plug-in reports them that way.
 bool memory_reported = false;
+// The engine whose flag the output listener reads, while it exists.
+const Engine *listened_engine = nullptr;
 
 void check_message(const std::string &message) {
     if (blames_memory(message)) {
@@ -196,12 +201,27 @@ void exercise(MachineCalls &machine) {
 void run_scenario(const orvane_test::PluginBuild &build) {
     orvane::engine::EngineOptions options;
     options.output_listener = [](orvane::engine::OutputKind kind, const std::string &line) {
-        memory_reported |= kind == orvane::engine::OutputKind::Error && blames_memory(line);
+        const bool error = kind == orvane::engine::OutputKind::Error;
+        if (error && blames_memory(line)) {
+            memory_reported = true;
+        } else if (error && (memory_reported || (listened_engine != nullptr &&
+                                                 listened_engine->ran_out_of_memory()))) {
+            return;  // a follow-on of the failure already reported
+        }
         if (kind != orvane::engine::OutputKind::EditorHelp) {
             print_line(kind == orvane::engine::OutputKind::Print ? stdout : stderr, line);
         }
     };
     Engine engine(options);
+    // Forgotten before the engine goes (its flag kept), also when memory runs out on the way: the
+    // engine unloads what is still loaded as it goes.
+    struct Listened {
+        explicit Listened(const Engine &p_engine) { listened_engine = &p_engine; }
+        ~Listened() {
+            memory_reported = memory_reported || listened_engine->ran_out_of_memory();
+            listened_engine = nullptr;
+        }
+    } listened(engine);
     for (const std::string &plugin : {build.vm, build.terrain}) {
         const orvane::engine::LoadResult loaded = engine.load(plugin);
         check_engine(engine);

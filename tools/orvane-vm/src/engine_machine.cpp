@@ -30,20 +30,24 @@ std::string project_folder_for(const std::string &gdextension_path) {
 }
 
 orvane::engine::EngineOptions engine_options(const std::string &gdextension_path,
-                                             bool *memory_reported) {
+                                             PluginOutput *output) {
     orvane::engine::EngineOptions options;
     options.project_folder = project_folder_for(gdextension_path);
     // What the plug-in prints goes where the engine would show it.
-    options.output_listener = [memory_reported](orvane::engine::OutputKind kind,
-                                                const std::string &line) {
-        std::FILE *stream = kind == orvane::engine::OutputKind::Print ? stdout : stderr;
-        if (kind != orvane::engine::OutputKind::EditorHelp) {
-            std::fprintf(stream, "%s\n", line.c_str());
+    options.output_listener = [output](orvane::engine::OutputKind kind, const std::string &line) {
+        const bool error = kind == orvane::engine::OutputKind::Error;
+        if (error && blames_memory(line)) {
+            // The plug-in's own allocations fail without the engine's knowing; it reports them so
+            // ("ERROR: initialize_orvane_vm_module: out of memory.").
+            output->memory_reported = true;
+        } else if (error && output->ran_out_of_memory()) {
+            // A consequence of the failure already reported (a class left registered, a binding
+            // left behind); the tool's own out-of-memory line ends the output.
+            return;
         }
-        // The plug-in's own allocations fail without the engine's knowing; it reports them so
-        // ("ERROR: initialize_orvane_vm_module: out of memory.").
-        if (kind == orvane::engine::OutputKind::Error && blames_memory(line)) {
-            *memory_reported = true;
+        if (kind != orvane::engine::OutputKind::EditorHelp) {
+            std::fprintf(kind == orvane::engine::OutputKind::Print ? stdout : stderr, "%s\n",
+                         line.c_str());
         }
     };
     return options;
@@ -136,13 +140,14 @@ std::string Machine::run_all() {
 void Plugin::check_memory(const std::string &context) const {
     // The engine's sticky flag: set once any allocation of the engine failed, or a call into the
     // plug-in ended by std::bad_alloc, while this engine was in charge.
-    if (engine_.ran_out_of_memory() || memory_reported_) {
+    if (output_.ran_out_of_memory()) {
         throw OutOfMemory{context};
     }
 }
 
 Plugin::Plugin(const std::string &gdextension_path)
-    : engine_(engine_options(gdextension_path, &memory_reported_)) {
+    : engine_(engine_options(gdextension_path, &output_)) {
+    output_.engine = &engine_;
     const orvane::engine::LoadResult loaded = engine_.load(gdextension_path);
     // A load that failed for want of memory may say something else (a library "not found").
     check_memory(" while loading the plug-in");

@@ -54,6 +54,18 @@ private:
     int64_t register_count_ = 0;
 };
 
+// What the engine's output listener goes by: whether an error line blamed memory, and the
+// engine whose flag it reads (set once the engine exists). Once memory ran out, it holds back
+// the engine's follow-on error lines that blame something else.
+struct PluginOutput {
+    bool memory_reported = false;
+    const orvane::engine::Engine *engine = nullptr;
+
+    bool ran_out_of_memory() const noexcept {
+        return memory_reported || (engine != nullptr && engine->ran_out_of_memory());
+    }
+};
+
 // The plug-in loaded from a .gdextension file; it makes machines.
 // Every method throws OutOfMemory once the engine has run out of memory, or once an error line of
 // the engine or the plug-in said "out of memory" (a plug-in whose own allocation failed).
@@ -79,8 +91,8 @@ private:
     // Throws OutOfMemory (with `context`) when memory ran out so far.
     void check_memory(const std::string &context) const;
 
-    // An error line said "out of memory" (set by the engine's output listener).
-    bool memory_reported_ = false;
+    // Read and set by the engine's output listener.
+    PluginOutput output_;
     orvane::engine::Engine engine_;
 };
 

@@ -33,10 +33,12 @@ inline bool says_out_of_memory(const std::string &machine_text) {
 }
 
 // True for a message of the engine stand-in or an error line of the plug-in that names running
-// out of memory as the cause ("...: out of memory", "Out of memory: ..."). Allocates nothing.
+// out of memory as the cause ("...: out of memory", "Out of memory: ...", godot-cpp's "Unable to
+// allocate memory for extension callbacks."). Allocates nothing.
 inline bool blames_memory(const std::string &message) {
     return message.find("out of memory") != std::string::npos ||
-           message.find("Out of memory") != std::string::npos;
+           message.find("Out of memory") != std::string::npos ||
+           message.find("allocate memory") != std::string::npos;
 }
 
 }  // namespace orvane_cli
