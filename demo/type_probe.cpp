@@ -1,5 +1,7 @@
 #include "type_probe.hpp"
 
+#include <orvane_plugin/exceptions.hpp>
+
 #include <godot_cpp/variant/array.hpp>
 #include <godot_cpp/variant/string.hpp>
 #include <godot_cpp/variant/utility_functions.hpp>
@@ -18,16 +20,18 @@ void TypeProbe::print_type(const godot::Variant &variant) const {
     // Nothing is thrown into the engine, whichever binding library runs the call: a line that
     // cannot be made is reported through the engine instead.
     const char *failure = nullptr;
-    try {
+    ORVANE_TRY {
         godot::Array values;
         values.resize(1);
         values[0] = godot::Variant(static_cast<int64_t>(variant.get_type()));
         // print() hands its one argument to the engine's print utility (print_internal, count 1).
         godot::UtilityFunctions::print(godot::String("Type: %d") % values);
         return;
-    } catch (const std::bad_alloc &) {
+    }
+    ORVANE_CATCH(const std::bad_alloc &) {
         failure = "print_type: out of memory.";
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         failure = "print_type: an unexpected exception was caught.";
     }
     if (godot::internal::gdextension_interface_print_error != nullptr) {
