@@ -4,6 +4,7 @@
 #include <godot_cpp/core/border.hpp>
 #include <godot_cpp/core/class_db.hpp>
 #include <godot_cpp/core/version.hpp>
+#include <orvane_plugin/exceptions.hpp>
 #include "variant/builtin_bindings.hpp"
 
 #include <cstdio>
@@ -125,10 +126,11 @@ GDExtensionBinding::InitDataList GDExtensionBinding::initdata;
 
 bool GDExtensionBinding::InitDataList::add(InitData *p_cb) noexcept {
     std::unique_ptr<InitData> owned(p_cb);
-    try {
+    ORVANE_TRY {
         data.push_back(std::move(owned));
         return true;
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         return false;  // owned still holds it and deletes it
     }
 }
@@ -212,9 +214,10 @@ GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_ge
     // hash. The engine reports each one it does not have (or could not look up: its names are
     // engine values); without all of them the load is refused rather than calls skipped later.
     BuiltinLookup lookup = BuiltinLookup::OUT_OF_MEMORY;
-    try {
+    ORVANE_TRY {
         lookup = init_builtin_bindings();
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         report_current_exception("init");
         clear_interface();
         return false;
@@ -247,11 +250,12 @@ void GDExtensionBinding::initialize_level(void *p_userdata,
     ClassDB::current_level = p_level;
 
     InitData *init_data = static_cast<InitData *>(p_userdata);
-    try {
+    ORVANE_TRY {
         if (init_data->init_callback != nullptr) {
             init_data->init_callback(static_cast<ModuleInitializationLevel>(p_level));
         }
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         // A level that came up part-way is taken down again, so the engine never sees a class
         // registered without all of its methods.
         internal::report_current_exception(__func__);

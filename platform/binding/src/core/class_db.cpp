@@ -3,6 +3,7 @@
 #include <godot_cpp/core/class_db.hpp>
 
 #include <godot_cpp/variant/char_string.hpp>
+#include <orvane_plugin/exceptions.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,11 +78,12 @@ bool ClassDB::_register_class_info(const StringName &p_name, const StringName &p
     info.initialized_flag = p_initialized_flag;
     class_register_order.reserve(class_register_order.size() + 1);
     const auto recorded = classes.emplace(p_name, std::move(info)).first;
-    try {
+    ORVANE_TRY {
         instance_binding_callbacks[p_name] = p_callbacks;
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         classes.erase(recorded);
-        throw;
+        ORVANE_RETHROW;
     }
     class_register_order.push_back(p_name);  // reserved: cannot fail
 
@@ -236,9 +238,10 @@ bool ClassDB::_register_engine_singleton(const StringName &p_class_name,
         }
         return true;
     }
-    try {
+    ORVANE_TRY {
         engine_singletons.emplace(p_class_name, p_singleton);
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         internal::report_current_exception(__func__);
         return false;
     }

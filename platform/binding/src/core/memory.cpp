@@ -2,6 +2,7 @@
 #include <godot_cpp/core/memory.hpp>
 
 #include <godot_cpp/classes/wrapped.hpp>
+#include <orvane_plugin/exceptions.hpp>
 
 #include <cstdlib>
 #include <new>
@@ -41,7 +42,7 @@ void *operator new(size_t p_size, const char *, const char *) {
     void *memory = godot::Memory::alloc_static(p_size == 0 ? 1 : p_size);
     if (memory == nullptr) {
         godot::Wrapped::_clear_construct_info();
-        throw std::bad_alloc();
+        ORVANE_THROW(std::bad_alloc());
     }
     return memory;
 }

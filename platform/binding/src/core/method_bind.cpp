@@ -2,6 +2,7 @@
 #include <godot_cpp/core/method_bind.hpp>
 
 #include <godot_cpp/core/border.hpp>
+#include <orvane_plugin/exceptions.hpp>
 
 #include <utility>
 
@@ -26,13 +27,14 @@ void MethodBind::bind_call(void *p_method_userdata, GDExtensionClassInstancePtr 
     const MethodBind *bind = static_cast<const MethodBind *>(p_method_userdata);
     GDExtensionCallError local_error = {GDEXTENSION_CALL_OK, 0, 0};
     GDExtensionCallError &error = r_error != nullptr ? *r_error : local_error;
-    try {
+    ORVANE_TRY {
         Variant result = bind->call(p_instance, p_args, p_argument_count, error);
         if (r_return != nullptr) {
             // A live Variant (NIL as the engine hands it over): the result takes its place.
             *static_cast<Variant *>(r_return) = std::move(result);
         }
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         internal::report_current_exception("call");
         error.error = GDEXTENSION_CALL_ERROR_INVALID_METHOD;
     }

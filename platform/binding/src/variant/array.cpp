@@ -6,6 +6,7 @@
 #include <godot_cpp/variant/packed_string_array.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
+#include <orvane_plugin/exceptions.hpp>
 #include "variant/builtin_bindings.hpp"
 
 #include <cstring>
@@ -149,7 +150,7 @@ const Variant &Array::operator[](int64_t p_index) const {
             ? gdextension_interface_array_operator_index_const(_native_ptr(), p_index)
             : nullptr;
     if (element == nullptr) {
-        throw std::out_of_range("Array index out of range");
+        ORVANE_THROW(std::out_of_range("Array index out of range"));
     }
     return *static_cast<const Variant *>(element);
 }
@@ -160,7 +161,7 @@ Variant &Array::operator[](int64_t p_index) {
             ? gdextension_interface_array_operator_index(_native_ptr(), p_index)
             : nullptr;
     if (element == nullptr) {
-        throw std::out_of_range("Array index out of range");
+        ORVANE_THROW(std::out_of_range("Array index out of range"));
     }
     return *static_cast<Variant *>(element);
 }

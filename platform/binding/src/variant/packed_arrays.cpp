@@ -7,6 +7,7 @@
 #include <godot_cpp/variant/array.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
+#include <orvane_plugin/exceptions.hpp>
 #include "variant/builtin_bindings.hpp"
 
 #include <cstring>
@@ -61,7 +62,7 @@ const void *slot(const String &p_value) {
         }                                                                                          \
         /* An array without room for its elements is not handed out as an empty one. */            \
         if (resize(count) != OK || size() != count) {                                              \
-            throw std::bad_alloc();                                                                \
+            ORVANE_THROW(std::bad_alloc());                                                        \
         }                                                                                          \
         m_elem *elements = ptrw();                                                                 \
         for (const m_elem &element : p_init) {                                                     \
@@ -188,7 +189,7 @@ const void *slot(const String &p_value) {
                                  ? gdextension_interface_##m_index_const(_native_ptr(), p_index)   \
                                  : nullptr;                                                        \
         if (element == nullptr) {                                                                  \
-            throw std::out_of_range(#m_class " index out of range");                               \
+            ORVANE_THROW(std::out_of_range(#m_class " index out of range"));                       \
         }                                                                                          \
         return *reinterpret_cast<const m_elem *>(element);                                         \
     }                                                                                              \
@@ -197,7 +198,7 @@ const void *slot(const String &p_value) {
                                  ? gdextension_interface_##m_index(_native_ptr(), p_index)         \
                                  : nullptr;                                                        \
         if (element == nullptr) {                                                                  \
-            throw std::out_of_range(#m_class " index out of range");                               \
+            ORVANE_THROW(std::out_of_range(#m_class " index out of range"));                       \
         }                                                                                          \
         return *reinterpret_cast<m_elem *>(element);                                               \
     }                                                                                              \

@@ -8,6 +8,7 @@
 #include <godot_cpp/variant/string_name.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
+#include <orvane_plugin/exceptions.hpp>
 #include "variant/builtin_bindings.hpp"
 
 #include <cmath>
@@ -56,7 +57,7 @@ CharStringT<C> read_text(const String &p_string, F p_function, const char *p_nam
     }
     // A text without memory for its copy is not handed out as an empty one.
     if (result.resize(length + 1) != OK) {
-        throw std::bad_alloc();
+        ORVANE_THROW(std::bad_alloc());
     }
     p_function(p_string._native_ptr(), result.ptrw(), length);
     result.ptrw()[length] = C(0);
@@ -564,7 +565,7 @@ const char32_t &String::operator[](int64_t p_index) const {
             ? gdextension_interface_string_operator_index_const(_native_ptr(), p_index)
             : nullptr;
     if (element == nullptr) {
-        throw std::out_of_range("String index out of range");
+        ORVANE_THROW(std::out_of_range("String index out of range"));
     }
     return *element;
 }
@@ -574,7 +575,7 @@ char32_t &String::operator[](int64_t p_index) {
                             ? gdextension_interface_string_operator_index(_native_ptr(), p_index)
                             : nullptr;
     if (element == nullptr) {
-        throw std::out_of_range("String index out of range");
+        ORVANE_THROW(std::out_of_range("String index out of range"));
     }
     return *element;
 }

@@ -4,6 +4,7 @@
 #include <godot_cpp/godot.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
+#include <orvane_plugin/exceptions.hpp>
 #include "variant/builtin_bindings.hpp"
 
 #include <cstring>
@@ -117,7 +118,7 @@ bool StringName::operator!() const {
 
 StringName internal::made_name(StringName &&p_name) {
     if (builtins.StringName_is_empty != nullptr && p_name.is_empty()) {
-        throw std::bad_alloc();
+        ORVANE_THROW(std::bad_alloc());
     }
     return std::move(p_name);
 }

@@ -8,6 +8,7 @@
 #include <godot_cpp/godot.hpp>
 #include <godot_cpp/variant/string_name.hpp>
 #include <godot_cpp/variant/variant.hpp>
+#include <orvane_plugin/exceptions.hpp>
 
 #include <cstdint>
 
@@ -384,11 +385,12 @@ public:                                                                         
     /* A wrapper for an engine object that has none for this library yet (one the engine       \
        made, e.g. a singleton). Nothing is thrown into the engine. */                          \
     static void *_gde_binding_create_callback(void *, void *p_instance) noexcept {             \
-        try {                                                                                  \
+        ORVANE_TRY {                                                                           \
             ::godot::Wrapped *wrapper =                                                        \
                 new ("", "") m_class(static_cast<::godot::GodotObject *>(p_instance));         \
             return wrapper;                                                                    \
-        } catch (...) {                                                                        \
+        }                                                                                      \
+        ORVANE_CATCH(...) {                                                                    \
             ::godot::internal::report_current_exception("instance_binding_create");            \
             return nullptr;                                                                    \
         }                                                                                      \

@@ -7,6 +7,8 @@
 // of that runtime reaching an engine frame is handled by the engine's runtime, which aborts.
 #pragma once
 
+#include <orvane_plugin/exceptions.hpp>
+
 #include <utility>
 
 namespace godot {
@@ -21,9 +23,10 @@ void report_current_exception(const char *p_function) noexcept;
 // Runs p_body and returns what it returns; when it throws, reports that and returns p_neutral.
 template <typename R, typename F>
 R call_guarded(const char *p_function, R p_neutral, F &&p_body) noexcept {
-    try {
+    ORVANE_TRY {
         return std::forward<F>(p_body)();
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         report_current_exception(p_function);
         return p_neutral;
     }
@@ -32,9 +35,10 @@ R call_guarded(const char *p_function, R p_neutral, F &&p_body) noexcept {
 // The same for a body without a result.
 template <typename F>
 void call_guarded(const char *p_function, F &&p_body) noexcept {
-    try {
+    ORVANE_TRY {
         std::forward<F>(p_body)();
-    } catch (...) {
+    }
+    ORVANE_CATCH(...) {
         report_current_exception(p_function);
     }
 }

@@ -14,6 +14,7 @@
 #include <godot_cpp/godot.hpp>
 #include <godot_cpp/variant/string_name.hpp>
 #include <godot_cpp/variant/variant.hpp>
+#include <orvane_plugin/exceptions.hpp>
 
 #include <cstdint>
 #include <mutex>
@@ -98,10 +99,11 @@ private:
     static GDExtensionObjectPtr _create_instance_func(
         void *, GDExtensionBool p_notify_postinitialize) noexcept {
         T *new_object = nullptr;
-        try {
+        ORVANE_TRY {
             Wrapped::_set_construct_info<T>();
             new_object = new ("", "") T;
-        } catch (...) {
+        }
+        ORVANE_CATCH(...) {
             Wrapped::_clear_construct_info();
             internal::report_current_exception("create_instance");
             return nullptr;
@@ -121,11 +123,12 @@ private:
     static GDExtensionClassInstancePtr _recreate_instance_func(
         void *, GDExtensionObjectPtr p_object) noexcept {
         T *new_object = nullptr;
-        try {
+        ORVANE_TRY {
             Wrapped::_set_construct_info<T>();
             Wrapped::_set_recreate_owner(p_object);
             new_object = new ("", "") T;
-        } catch (...) {
+        }
+        ORVANE_CATCH(...) {
             Wrapped::_clear_construct_info();
             internal::report_current_exception("recreate_instance");
             return nullptr;

@@ -11,6 +11,7 @@
 #include <godot_cpp/core/type_info.hpp>
 #include <godot_cpp/variant/string_name.hpp>
 #include <godot_cpp/variant/variant.hpp>
+#include <orvane_plugin/exceptions.hpp>
 
 #include <array>
 #include <cstddef>
@@ -237,16 +238,17 @@ public:
         if (p_instance == nullptr) {
             return;
         }
-        try {
+        ORVANE_TRY {
             call_with_ptrs(internal::instance_cast<T>(p_instance), p_args, r_return,
                            std::index_sequence_for<P...>{});
-        } catch (...) {
+        }
+        ORVANE_CATCH(...) {
             // A method that threw leaves the empty value of its result type in the result slot
             // (the engine cannot tell the call failed), never what happened to be there.
             if constexpr (!std::is_void<R>::value) {
                 PtrToArg<std::decay_t<R>>::encode(std::decay_t<R>(), r_return);
             }
-            throw;  // reported by bind_ptrcall
+            ORVANE_RETHROW;  // reported by bind_ptrcall
         }
     }
 };

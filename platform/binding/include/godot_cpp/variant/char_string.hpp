@@ -6,6 +6,7 @@
 
 #include <godot_cpp/classes/global_constants.hpp>
 #include <godot_cpp/variant/shared_buffer.hpp>
+#include <orvane_plugin/exceptions.hpp>
 
 #include <cstdint>
 #include <new>
@@ -29,13 +30,15 @@ Error resize_terminated(SharedBuffer<T> &r_chars, int64_t p_size) {
         r_chars.clear();
         return OK;
     }
-    try {
+    ORVANE_TRY {
         auto &items = r_chars.write();
         items.resize(static_cast<size_t>(p_size), T(0));
         items.back() = T(0);
-    } catch (const std::bad_alloc &) {
+    }
+    ORVANE_CATCH(const std::bad_alloc &) {
         return ERR_OUT_OF_MEMORY;
-    } catch (const std::length_error &) {
+    }
+    ORVANE_CATCH(const std::length_error &) {
         return ERR_OUT_OF_MEMORY;
     }
     return OK;
@@ -115,13 +118,13 @@ public:
             return *_empty();
         }
         if (p_index < 0 || p_index >= size()) {
-            throw std::out_of_range("CharString index out of range");
+            ORVANE_THROW(std::out_of_range("CharString index out of range"));
         }
         return _cowdata.data()[p_index];
     }
     T &operator[](int64_t p_index) {
         if (p_index < 0 || p_index >= size()) {
-            throw std::out_of_range("CharString index out of range");
+            ORVANE_THROW(std::out_of_range("CharString index out of range"));
         }
         return _cowdata.pin()[p_index];
     }

@@ -10,6 +10,8 @@
 // one shared library and destroyed in another that links the same code.
 #pragma once
 
+#include <orvane_plugin/exceptions.hpp>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +38,7 @@ struct BufferAllocator {
                            ? nullptr
                            : std::malloc(p_count * sizeof(T));
         if (memory == nullptr) {
-            throw std::bad_alloc();
+            ORVANE_THROW(std::bad_alloc());
         }
         return static_cast<T *>(memory);
     }
