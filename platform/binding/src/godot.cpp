@@ -130,9 +130,8 @@ bool GDExtensionBinding::InitDataList::add(InitData *p_cb) noexcept {
         data.push_back(std::move(owned));
         return true;
     }
-    ORVANE_CATCH(...) {
-        return false;  // owned still holds it and deletes it
-    }
+    ORVANE_CATCH(...) {}
+    return false;  // owned still holds it and deletes it
 }
 
 GDExtensionBool GDExtensionBinding::init(GDExtensionInterfaceGetProcAddress p_get_proc_address,

@@ -28,8 +28,8 @@ R call_guarded(const char *p_function, R p_neutral, F &&p_body) noexcept {
     }
     ORVANE_CATCH(...) {
         report_current_exception(p_function);
-        return p_neutral;
     }
+    return p_neutral;
 }
 
 // The same for a body without a result.
