@@ -38,7 +38,7 @@ orvane::engine::EngineOptions engine_options(const std::string &gdextension_path
         const bool error = kind == orvane::engine::OutputKind::Error;
         if (error && blames_memory(line)) {
             // The plug-in's own allocations fail without the engine's knowing; it reports them so
-            // ("ERROR: initialize_orvane_vm_module: out of memory.").
+            // ("ERROR: register_scene_classes: out of memory.").
             output->memory_reported = true;
         } else if (error && output->ran_out_of_memory()) {
             // A consequence of the failure already reported (a class left registered, a binding

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gdextension_interface.h>
+#include <godot_cpp/core/class_db.hpp>
 #include <godot_cpp/godot.hpp>
 #include <orvane_plugin/exceptions.hpp>
 
@@ -67,6 +68,37 @@ inline void deinitialize_level(void *p_userdata, GDExtensionInitializationLevel 
 }
 
 }  // namespace detail
+
+// The initializer of a plug-in whose classes all belong to the scene level: registers `Classes`
+// in order. A class that cannot be registered in full is reported ("register_scene_classes: out
+// of memory.") and what the level registered so far is unregistered again, so no half-registered
+// class is left for a script to meet.
+template <typename... Classes>
+void register_scene_classes(godot::ModuleInitializationLevel p_level) noexcept {
+    if (p_level != godot::MODULE_INITIALIZATION_LEVEL_SCENE) {
+        return;
+    }
+    bool out_of_memory = false;
+    ORVANE_TRY {
+        (godot::ClassDB::register_class<Classes>(), ...);
+        return;
+    }
+    ORVANE_CATCH(const std::bad_alloc &) {
+        out_of_memory = true;
+    }
+    ORVANE_CATCH(...) {}
+    report_failure(godot::internal::gdextension_interface_print_error, __func__, out_of_memory);
+    ORVANE_TRY {
+        godot::ClassDB::deinitialize(GDEXTENSION_INITIALIZATION_SCENE);
+    }
+    ORVANE_CATCH(...) {
+        // What is left is unregistered when the level goes down.
+    }
+}
+
+// The terminator of such a plug-in: the binding library unregisters the classes when the level
+// goes down.
+inline void unregister_scene_classes(godot::ModuleInitializationLevel) noexcept {}
 
 // The library entry's work: connects the binding library with p_initializer, p_terminator and
 // the scene level as the minimum, and hands the engine level callbacks that throw nothing.
