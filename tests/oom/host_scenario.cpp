@@ -16,6 +16,8 @@
 #include <orvane_engine/value.hpp>
 #include <orvane_test/plugins.hpp>
 
+#include "out_of_memory.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -29,6 +31,9 @@ using orvane::engine::CallResult;
 using orvane::engine::Engine;
 using orvane::engine::Instance;
 using orvane::engine::Value;
+// What counts as running out of memory is orvane-vm's rule, so the sweep judges both alike.
+using orvane_cli::blames_memory;
+using orvane_cli::says_out_of_memory;
 
 // Memory ran out.
 struct OutOfMemory {};
@@ -41,14 +46,6 @@ struct Failure {
 void print_line(std::FILE *stream, const std::string &line) {
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
-}
-
-// The orvane-vm tool's rule: "out of memory", "Out of memory", or godot-cpp's "Unable to allocate
-// memory for extension callbacks.".
-bool blames_memory(const std::string &message) {
-    return message.find("out of memory") != std::string::npos ||
-           message.find("Out of memory") != std::string::npos ||
-           message.find("allocate memory") != std::string::npos;
 }
 
 // Set when an error line of the engine or a plug-in said so: a plug-in's own allocations fail
@@ -67,13 +64,6 @@ void check_engine(const Engine &engine) {
     if (engine.ran_out_of_memory() || memory_reported) {
         throw OutOfMemory{};
     }
-}
-
-// An engine message that names running out of memory as the cause (a plug-in whose init reported
-// "...: out of memory" while the engine's own allocations all went through).
-bool says_out_of_memory(const std::string &text) {
-    return text.rfind("Not enough memory", 0) == 0 ||
-           text.rfind("Error: Not enough memory", 0) == 0;
 }
 
 std::string joined(const std::vector<int32_t> &values) {
