@@ -124,6 +124,37 @@ TEST_F(BuiltinsTest, AWrongHashOrNameIsRefusedWithALineNamingIt) {
                   "ERROR: No operator \"**\" for String and String in this engine."}));
 }
 
+TEST_F(BuiltinsTest, MembersAndConstantsTheEngineHasAreToldFromOnesItLacks) {
+    auto getter = host<GDExtensionInterfaceVariantGetPtrGetter>("variant_get_ptr_getter");
+    auto constant = host<GDExtensionInterfaceVariantGetConstantValue>("variant_get_constant_value");
+    const StringName r = StringName::from_latin1("r");
+    const StringName h = StringName::from_latin1("h");
+    const StringName w = StringName::from_latin1("w");
+    EXPECT_NE(getter(GDEXTENSION_VARIANT_TYPE_COLOR, &r), nullptr);
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>());
+    EXPECT_EQ(getter(GDEXTENSION_VARIANT_TYPE_COLOR, &h), nullptr);  // the engine's, not the host's
+    EXPECT_EQ(getter(GDEXTENSION_VARIANT_TYPE_COLOR, &w), nullptr);  // nobody's
+    const StringName zero = StringName::from_latin1("ZERO");
+    const StringName up = StringName::from_latin1("UP");
+    const StringName sideways = StringName::from_latin1("SIDEWAYS");
+    Variant value;
+    constant(GDEXTENSION_VARIANT_TYPE_VECTOR2I, &zero, &value);
+    EXPECT_EQ(value.get_type(), GDEXTENSION_VARIANT_TYPE_VECTOR2I);
+    Variant unsupported;
+    constant(GDEXTENSION_VARIANT_TYPE_VECTOR2I, &up, &unsupported);
+    Variant unknown;
+    constant(GDEXTENSION_VARIANT_TYPE_VECTOR2I, &sideways, &unknown);
+    EXPECT_EQ(unknown.get_type(), GDEXTENSION_VARIANT_TYPE_NIL);
+    EXPECT_EQ(engine.error_lines(),
+              (std::vector<std::string>{
+                  "ERROR: variant_get_ptr_getter: member Color.h is not supported by this host",
+                  "ERROR: variant_get_ptr_getter: no member Color.w in this engine.",
+                  "ERROR: variant_get_constant_value: constant Vector2i.UP is not supported by "
+                  "this host",
+                  "ERROR: variant_get_constant_value: no constant Vector2i.SIDEWAYS in this "
+                  "engine."}));
+}
+
 TEST_F(BuiltinsTest, StringMethodsWorkThroughTheirPointers) {
     const GDExtensionPtrBuiltInMethod to_upper =
         method(GDEXTENSION_VARIANT_TYPE_STRING, "to_upper", 3942272618);

@@ -650,15 +650,26 @@ TEST(ObjectInterface, MethodBindsAreFoundByClassNameAndHash) {
     Engine engine;
     EXPECT_NE(method_bind("Object", "get_class", 201670096), nullptr);
     EXPECT_NE(method_bind("RefCounted", "init_ref", 2240911060), nullptr);
+    // As in the engine, a class answers for the methods of the classes it inherits from.
+    EXPECT_EQ(method_bind("Node", "get_class", 201670096),
+              method_bind("Object", "get_class", 201670096));
+    EXPECT_NE(method_bind("RefCounted", "get_instance_id", 3905245786), nullptr);
     const struct {
         const char *class_name;
         const char *method;
         int64_t hash;
         const char *error;
     } cases[] = {
-        {"RefCounted", "init_ref", 1, "no method 'RefCounted.init_ref' with hash 1"},
-        {"Object", "no_such_method", 201670096, "Object.no_such_method (hash 201670096)"},
-        {"Node", "get_class", 201670096, "Node.get_class"},
+        {"RefCounted", "init_ref", 1,
+         "ERROR: Method 'RefCounted.init_ref' has changed and no compatibility fallback has been "
+         "provided. Please open an issue."},
+        {"Object", "no_such_method", 201670096,
+         "ERROR: classdb_get_method_bind: no method Object.no_such_method (hash 201670096) in this "
+         "engine."},
+        {"Object", "init_ref", 2240911060,
+         "ERROR: classdb_get_method_bind: no method Object.init_ref (hash 2240911060) in this "
+         "engine."},
+        {"NoSuchClass", "get_class", 201670096, "NoSuchClass.get_class"},
     };
     // Known to the engine's API but not implemented here: a bind that says so when called.
     GDExtensionMethodBindPtr known = method_bind("Object", "get_meta_list", 3995934104);

@@ -1,6 +1,8 @@
 // Searches of the API tables.
 #include "builtins/api_table.hpp"
 
+#include <iterator>
+
 namespace orvane {
 namespace engine {
 namespace builtins {
@@ -54,6 +56,29 @@ const ClassMethodRow *find_class_method(std::string_view p_class, std::string_vi
         p_hash, r_name_known);
 }
 
+const ClassRow *find_class(std::string_view p_name) {
+    for (const ClassRow &row : kClasses) {
+        if (p_name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const ClassMethodRow *find_inherited_class_method(std::string_view p_class, std::string_view p_name,
+                                                  GDExtensionInt p_hash, bool *r_name_known) {
+    *r_name_known = false;
+    for (const ClassRow *row = find_class(p_class); row != nullptr; row = find_class(row->parent)) {
+        bool known = false;
+        if (const ClassMethodRow *method = find_class_method(row->name, p_name, p_hash, &known)) {
+            *r_name_known = true;
+            return method;
+        }
+        *r_name_known = *r_name_known || known;
+    }
+    return nullptr;
+}
+
 const ConstructorRow *find_constructor(GDExtensionVariantType p_type, int32_t p_index) {
     for (const ConstructorRow &row : kConstructors) {
         if (row.type == p_type && row.index == p_index) {
@@ -80,6 +105,35 @@ const OperatorRow *find_operator(GDExtensionVariantOperator p_op, GDExtensionVar
         }
     }
     return nullptr;
+}
+
+const MemberRow *find_member(GDExtensionVariantType p_type, std::string_view p_name) {
+    for (const MemberRow &row : kMembers) {
+        if (row.type == p_type && p_name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const ConstantRow *find_constant(GDExtensionVariantType p_type, std::string_view p_name) {
+    for (const ConstantRow &row : kConstants) {
+        if (row.type == p_type && p_name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const ClassMethodRow *as_class_method_row(const void *p_bind) {
+    // By address: any pointer may come in, so it is compared as a number before it is used.
+    const auto address = reinterpret_cast<std::uintptr_t>(p_bind);
+    const auto begin = reinterpret_cast<std::uintptr_t>(std::begin(kClassMethods));
+    if (address < begin || address - begin >= sizeof(kClassMethods) ||
+        (address - begin) % sizeof(ClassMethodRow) != 0) {
+        return nullptr;
+    }
+    return &kClassMethods[(address - begin) / sizeof(ClassMethodRow)];
 }
 
 }  // namespace builtins

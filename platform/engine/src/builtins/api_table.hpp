@@ -1,7 +1,7 @@
 // The engine API facts a binding looks up by name: every builtin method, constructor, destructor,
-// operator evaluator and utility function of the engine, and the methods of the engine classes
-// Object, RefCounted, ProjectSettings and ClassDB, with the engine's hashes. One table per kind,
-// all from api_table.gen.inc (written by tools/gen_api_table.py).
+// operator evaluator, member, constant and utility function of the engine, and the methods of
+// every engine class, with the engine's hashes. One table per kind, all from api_table.gen.inc
+// (written by tools/gen_api_table.py from the engine's own API description).
 //
 // Type names in return_type / arguments are the engine's ("int", "float", "bool", "String",
 // "Variant", "Object", ...; "" for no return value), arguments comma-separated. A vararg entry
@@ -46,12 +46,30 @@ struct OperatorRow {
     GDExtensionVariantType result;
 };
 
+struct MemberRow {
+    GDExtensionVariantType type;
+    const char *name;
+    const char *member_type;
+};
+
+struct ConstantRow {
+    GDExtensionVariantType type;
+    const char *name;
+    const char *constant_type;
+    const char *value;  // as the engine's description writes it ("Vector2(0, 0)", "1")
+};
+
 struct UtilityFunctionRow {
     const char *name;
     GDExtensionInt hash;
     bool is_vararg;
     const char *return_type;
     const char *arguments;
+};
+
+struct ClassRow {
+    const char *name;
+    const char *parent;  // "" for Object
 };
 
 struct ClassMethodRow {
@@ -86,9 +104,26 @@ inline constexpr OperatorRow kOperators[] = {
 #include "builtins/api_table.gen.inc"
 };
 
+inline constexpr MemberRow kMembers[] = {
+#define ORVANE_API_MEMBER(type, name, member_type) \
+    {GDEXTENSION_VARIANT_TYPE_##type, name, member_type},
+#include "builtins/api_table.gen.inc"
+};
+
+inline constexpr ConstantRow kConstants[] = {
+#define ORVANE_API_CONSTANT(type, name, constant_type, value) \
+    {GDEXTENSION_VARIANT_TYPE_##type, name, constant_type, value},
+#include "builtins/api_table.gen.inc"
+};
+
 inline constexpr UtilityFunctionRow kUtilityFunctions[] = {
 #define ORVANE_API_UTILITY_FUNCTION(name, hash, is_vararg, ret, args) \
     {name, hash, is_vararg, ret, args},
+#include "builtins/api_table.gen.inc"
+};
+
+inline constexpr ClassRow kClasses[] = {
+#define ORVANE_API_CLASS(class_name, parent) {class_name, parent},
 #include "builtins/api_table.gen.inc"
 };
 
@@ -106,10 +141,20 @@ const UtilityFunctionRow *find_utility_function(std::string_view p_name, GDExten
                                                 bool *r_name_known = nullptr);
 const ClassMethodRow *find_class_method(std::string_view p_class, std::string_view p_name,
                                         GDExtensionInt p_hash, bool *r_name_known = nullptr);
+const ClassRow *find_class(std::string_view p_name);
+// The method as the engine finds it for p_class: declared by p_class or the nearest class it
+// inherits from, with that hash; *r_name_known tells whether the name exists on the way.
+const ClassMethodRow *find_inherited_class_method(std::string_view p_class, std::string_view p_name,
+                                                  GDExtensionInt p_hash, bool *r_name_known);
 const ConstructorRow *find_constructor(GDExtensionVariantType p_type, int32_t p_index);
 const DestructorRow *find_destructor(GDExtensionVariantType p_type);
 const OperatorRow *find_operator(GDExtensionVariantOperator p_op, GDExtensionVariantType p_left,
                                  GDExtensionVariantType p_right);
+const MemberRow *find_member(GDExtensionVariantType p_type, std::string_view p_name);
+const ConstantRow *find_constant(GDExtensionVariantType p_type, std::string_view p_name);
+
+// The row of kClassMethods at p_bind, or nullptr when p_bind is none (found by address).
+const ClassMethodRow *as_class_method_row(const void *p_bind);
 
 // The index of a row in its table.
 template <typename Row, std::size_t N>

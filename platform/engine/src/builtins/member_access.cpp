@@ -61,7 +61,7 @@ struct MemberImpl {
 #define ORVANE_XYZ(CODE, BASE, T) ORVANE_XY(CODE, BASE, T) ORVANE_MEMBER(CODE, BASE, T, z)
 #define ORVANE_XYZW(CODE, BASE, T) ORVANE_XYZ(CODE, BASE, T) ORVANE_MEMBER(CODE, BASE, T, w)
 
-const MemberImpl kMembers[] = {
+const MemberImpl kImplementedMembers[] = {
     // clang-format off
     ORVANE_XY(VECTOR2, Vector2, float)
     ORVANE_XY(VECTOR2I, Vector2i, int32_t)
@@ -90,23 +90,27 @@ const MemberImpl kMembers[] = {
 #undef ORVANE_XY
 #undef ORVANE_MEMBER
 
-const MemberImpl *find_member(const char *p_function, GDExtensionVariantType p_type,
-                              GDExtensionConstStringNamePtr p_member) {
+const MemberImpl *implemented_member(const char *p_function, GDExtensionVariantType p_type,
+                                     GDExtensionConstStringNamePtr p_member) {
     const std::string name = name_text(p_member);
-    for (const MemberImpl &member : kMembers) {
+    for (const MemberImpl &member : kImplementedMembers) {
         if (member.type == p_type && name == member.name) {
             return &member;
         }
     }
-    report_error(std::string(p_function) + ": no member " + Variant::type_name_c(p_type) + "." +
-                 name + " in this host.");
+    const std::string what = std::string(Variant::type_name_c(p_type)) + "." + name;
+    if (builtins::find_member(p_type, name) != nullptr) {
+        report_unsupported((std::string(p_function) + ": member " + what).c_str());
+    } else {
+        report_error(std::string(p_function) + ": no member " + what + " in this engine.");
+    }
     return nullptr;
 }
 
 GDExtensionPtrGetter get_ptr_getter(GDExtensionVariantType p_type,
                                     GDExtensionConstStringNamePtr p_member) {
     return guarded("variant_get_ptr_getter", [&]() -> GDExtensionPtrGetter {
-        const MemberImpl *member = find_member("variant_get_ptr_getter", p_type, p_member);
+        const MemberImpl *member = implemented_member("variant_get_ptr_getter", p_type, p_member);
         return member != nullptr ? member->getter : nullptr;
     });
 }
@@ -114,7 +118,7 @@ GDExtensionPtrGetter get_ptr_getter(GDExtensionVariantType p_type,
 GDExtensionPtrSetter get_ptr_setter(GDExtensionVariantType p_type,
                                     GDExtensionConstStringNamePtr p_member) {
     return guarded("variant_get_ptr_setter", [&]() -> GDExtensionPtrSetter {
-        const MemberImpl *member = find_member("variant_get_ptr_setter", p_type, p_member);
+        const MemberImpl *member = implemented_member("variant_get_ptr_setter", p_type, p_member);
         return member != nullptr ? member->setter : nullptr;
     });
 }
@@ -395,8 +399,13 @@ void get_constant_value(GDExtensionVariantType p_type, GDExtensionConstStringNam
         bool found = false;
         Variant value = constant_value(p_type, name, found);
         if (!found) {
-            report_error("variant_get_constant_value: no constant " +
-                         std::string(Variant::type_name_c(p_type)) + "." + name + " in this host.");
+            const std::string what = std::string(Variant::type_name_c(p_type)) + "." + name;
+            if (builtins::find_constant(p_type, name) != nullptr) {
+                report_unsupported(("variant_get_constant_value: constant " + what).c_str());
+            } else {
+                report_error("variant_get_constant_value: no constant " + what +
+                             " in this engine.");
+            }
             return;
         }
         *result = std::move(value);

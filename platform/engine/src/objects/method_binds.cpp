@@ -6,6 +6,7 @@
 #include "value_access.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace orvane {
 namespace engine {
@@ -184,18 +185,9 @@ const Bind *as_bind(GDExtensionMethodBindPtr p_method_bind) {
 
 // An engine method the host knows by class, name and hash but does not implement: its bind is
 // the API table's row, and calling it reports "<Class>.<name> is not supported by this host".
-const builtins::ClassMethodRow *as_known_row(GDExtensionMethodBindPtr p_method_bind) {
-    for (const builtins::ClassMethodRow &row : builtins::kClassMethods) {
-        if (static_cast<const void *>(&row) == p_method_bind) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
-// Reports a call of a known but unimplemented method; true when p_method_bind is one.
+// Reports a call of such a method; true when p_method_bind is one.
 bool report_if_known_only(GDExtensionMethodBindPtr p_method_bind) {
-    const builtins::ClassMethodRow *row = as_known_row(p_method_bind);
+    const builtins::ClassMethodRow *row = builtins::as_class_method_row(p_method_bind);
     if (row == nullptr) {
         return false;
     }
@@ -209,32 +201,30 @@ GDExtensionMethodBindPtr classdb_get_method_bind(GDExtensionConstStringNamePtr p
     return guarded("classdb_get_method_bind", [&]() -> GDExtensionMethodBindPtr {
         const std::string class_name = name_text(p_classname);
         const std::string method = name_text(p_methodname);
+        // The engine's methods are the API table's; the host implements some of them.
         bool name_known = false;
-        for (const Bind &bind : kBinds) {
-            if (class_name == bind.class_name && method == bind.name) {
-                if (bind.hash == p_hash) {
+        const builtins::ClassMethodRow *row =
+            builtins::find_inherited_class_method(class_name, method, p_hash, &name_known);
+        if (row != nullptr) {
+            for (const Bind &bind : kBinds) {
+                if (std::strcmp(row->class_name, bind.class_name) == 0 &&
+                    std::strcmp(row->name, bind.name) == 0) {
                     return &bind;
                 }
-                name_known = true;
             }
-        }
-        for (const builtins::ClassMethodRow &row : builtins::kClassMethods) {
-            if (class_name == row.class_name && method == row.name) {
-                if (row.hash == p_hash) {
-                    return &row;
-                }
-                name_known = true;
-            }
+            return row;
         }
         if (follows_out_of_memory(class_name) || follows_out_of_memory(method)) {
             return nullptr;
         }
-        const std::string what =
-            class_name + "." + method + " (hash " + std::to_string(p_hash) + ")";
-        report_error("classdb_get_method_bind: " +
-                     (name_known ? "no method '" + class_name + "." + method + "' with hash " +
-                                       std::to_string(p_hash) + " in this host (the hash differs)."
-                                 : unsupported_message(what.c_str()) + "."));
+        if (name_known) {  // as the engine says it
+            report_error("Method '" + class_name + "." + method +
+                         "' has changed and no compatibility fallback has been provided. Please "
+                         "open an issue.");
+        } else {
+            report_error("classdb_get_method_bind: no method " + class_name + "." + method +
+                         " (hash " + std::to_string(p_hash) + ") in this engine.");
+        }
         return nullptr;
     });
 }
