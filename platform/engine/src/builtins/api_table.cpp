@@ -8,6 +8,17 @@ namespace engine {
 namespace builtins {
 namespace {
 
+constexpr ClassRow kClasses[] = {
+#define ORVANE_API_CLASS(class_name, parent) {class_name, parent},
+#include "builtins/api_table.gen.inc"
+};
+
+constexpr ClassMethodRow kClassMethods[] = {
+#define ORVANE_API_CLASS_METHOD(class_name, name, hash, is_vararg, ret, args) \
+    {class_name, name, hash, is_vararg, ret, args},
+#include "builtins/api_table.gen.inc"
+};
+
 // The row of p_table whose key matches and whose hash is p_hash.
 template <typename Row, std::size_t N, typename Key>
 const Row *find_hashed(const Row (&p_table)[N], Key &&p_key_matches, GDExtensionInt p_hash,

@@ -122,16 +122,7 @@ inline constexpr UtilityFunctionRow kUtilityFunctions[] = {
 #include "builtins/api_table.gen.inc"
 };
 
-inline constexpr ClassRow kClasses[] = {
-#define ORVANE_API_CLASS(class_name, parent) {class_name, parent},
-#include "builtins/api_table.gen.inc"
-};
-
-inline constexpr ClassMethodRow kClassMethods[] = {
-#define ORVANE_API_CLASS_METHOD(class_name, name, hash, is_vararg, ret, args) \
-    {class_name, name, hash, is_vararg, ret, args},
-#include "builtins/api_table.gen.inc"
-};
+// The engine classes and their methods (thousands of rows) are searched in api_table.cpp only.
 
 // Searches. Each answers the row with that key and hash, or nullptr; *r_name_known (when given)
 // tells whether the name exists with another hash.
