@@ -3,7 +3,8 @@
 # Builds the engine plug-in <name> and lays out the Godot project folder ${PROJECT_BINARY_DIR}/godot:
 # the plug-in's `.gdextension` file from godot/addons/<name>/ and the repository's LICENSE go to
 # godot/addons/<name>/, its libraries to godot/addons/<name>/bin/ under the names that the file's
-# Linux x86_64 entries give (lib<name>.linux.template_{debug,release}.x86_64.so).
+# Linux x86_64 entries give (lib<name>.linux.template_{debug,release}.x86_64.so); godot/project.godot
+# and the demo scene of godot/demo/ go to the folder's top.
 #
 # Against the bundled binding layer every build makes both libraries, whatever its build type:
 #   <name>          template_debug: -Og -g, assertions on (the editor and debug exports load it)
@@ -210,6 +211,25 @@ function(_orvane_plugin_library target name entry addon_dir)
     orvane_target_warnings(${target})
 endfunction()
 
+# _orvane_project_files(<project_dir>): what the project folder holds besides the plug-ins, once per
+# folder (every plug-in of a build, and of each godot-cpp sub-build, lays out the same folder):
+# project.godot and the demo, the project's main scene (godot/demo/, part of no plug-in).
+function(_orvane_project_files project_dir)
+    get_property(done GLOBAL PROPERTY ORVANE_PROJECT_FOLDERS_LAID_OUT)
+    if(project_dir IN_LIST done)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ORVANE_PROJECT_FOLDERS_LAID_OUT "${project_dir}")
+    configure_file("${PROJECT_SOURCE_DIR}/godot/project.godot" "${project_dir}/project.godot"
+                   COPYONLY)
+    file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}/godot/demo"
+         "${PROJECT_SOURCE_DIR}/godot/demo/*")
+    foreach(file IN LISTS demo_files)
+        configure_file("${PROJECT_SOURCE_DIR}/godot/demo/${file}" "${project_dir}/demo/${file}"
+                       COPYONLY)
+    endforeach()
+endfunction()
+
 function(orvane_add_plugin name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LINK")
     set(project_dir "${PROJECT_BINARY_DIR}/godot")
@@ -256,8 +276,7 @@ function(orvane_add_plugin name)
     configure_file("${PROJECT_SOURCE_DIR}/godot/addons/${name}/${name}.gdextension"
                    "${addon_dir}/${name}.gdextension" COPYONLY)
     configure_file("${PROJECT_SOURCE_DIR}/LICENSE" "${addon_dir}/LICENSE" COPYONLY)
-    configure_file("${PROJECT_SOURCE_DIR}/godot/project.godot" "${project_dir}/project.godot"
-                   COPYONLY)
+    _orvane_project_files("${project_dir}")
 
     string(TOUPPER "${name}" upper)
     set(ORVANE_${upper}_GDEXTENSION "${addon_dir}/${name}.gdextension" CACHE INTERNAL
