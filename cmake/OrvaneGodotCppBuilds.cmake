@@ -4,9 +4,23 @@
 # errors, no tests and no tools, made with this build's compilers, flags, build type and choice of C++
 # runtime linking, so that a sanitizer build loads sanitized plug-ins.
 #
-# Sets ORVANE_GODOT_CPP_BUILD_DIRS (cache, internal) to the sub-builds' folders, in target order:
-# each holds godot/ (the Godot project folder, laid out as this build's own) and type_probe/.
-# The target orvane_godot_cpp_builds builds them all.
+# Sets ORVANE_GODOT_CPP_BUILD_DIRS (cache, internal) to the sub-builds' folders, in target order.
+# Each is built as a user builds the plug-ins against godot-cpp for one target and holds godot/ (the
+# Godot project folder of that build: the .gdextension files and that target's library of each
+# plug-in, under its entry's name only), test_plugins/ (the tests' .gdextension files, whose entries
+# both name that target's library) and type_probe/.
+#
+# Sets ORVANE_GODOT_CPP_PROJECT_DIR (cache, internal) to the Godot project folder that both
+# sub-builds install into, as a user installs both builds into one folder, laid out as this build
+# lays out its own: project.godot, the demo, and addons/<plugin>/ (the .gdextension file, LICENSE,
+# and under each entry's name the library built for it), so it loads in the editor and in release
+# engines alike.
+#
+# The target orvane_godot_cpp_builds builds them all. Each sub-build has a target
+# orvane_godot_cpp_<godot-cpp target> that builds and installs it (build_and_install.cmake) after
+# the one before it, with the parallelism of the build that runs it: with Ninja, the -j on the
+# parent ninja's command line (none: ninja's default), so that at `-j N` one sub-build at a time
+# runs N jobs while the parent runs at most N - 1 of its own.
 include(ExternalProject)
 
 set(ORVANE_GODOT_CPP_TARGETS template_debug template_release)
@@ -30,26 +44,42 @@ foreach(variable IN LISTS forwarded)
     endif()
 endforeach()
 
+# The project's own files, as orvane_add_plugin lays them out (OrvanePlugin.cmake); the plug-ins
+# come from the sub-builds.
+set(project_dir "${PROJECT_BINARY_DIR}/godot-cpp/godot")
+_orvane_project_files("${project_dir}")
+
 add_custom_target(orvane_godot_cpp_builds)
 set(build_dirs "")
+set(previous "")
 foreach(godot_cpp_target IN LISTS ORVANE_GODOT_CPP_TARGETS)
     set(build_dir "${PROJECT_BINARY_DIR}/godot-cpp/${godot_cpp_target}")
     set(byproducts "${build_dir}/type_probe/bin/liborvane_test_type_probe.so")
     foreach(plugin orvane_vm orvane_terrain)
-        list(APPEND byproducts
-             "${build_dir}/godot/addons/${plugin}/bin/lib${plugin}.linux.${godot_cpp_target}.x86_64.so")
+        set(library "addons/${plugin}/bin/lib${plugin}.linux.${godot_cpp_target}.x86_64.so")
+        list(APPEND byproducts "${build_dir}/godot/${library}" "${project_dir}/${library}")
     endforeach()
-    ExternalProject_Add(orvane_godot_cpp_${godot_cpp_target}
+    # Only the configure step: the build step runs in the target below.
+    ExternalProject_Add(orvane_godot_cpp_${godot_cpp_target}_configure
         SOURCE_DIR "${PROJECT_SOURCE_DIR}/cmake/godot_cpp_build"
         BINARY_DIR "${build_dir}"
         PREFIX "${PROJECT_BINARY_DIR}/godot-cpp/external"
         CMAKE_CACHE_ARGS ${cache_args} "-DGODOTCPP_TARGET:STRING=${godot_cpp_target}"
-        INSTALL_COMMAND ""
-        BUILD_ALWAYS ON
-        BUILD_BYPRODUCTS ${byproducts}
-        USES_TERMINAL_BUILD OFF)
+        BUILD_COMMAND ""
+        INSTALL_COMMAND "")
+    add_custom_target(orvane_godot_cpp_${godot_cpp_target}
+        COMMAND "${CMAKE_COMMAND}" "-DBUILD_DIR=${build_dir}" "-DINSTALL_DIR=${project_dir}"
+                -P "${CMAKE_CURRENT_LIST_DIR}/godot_cpp_build/build_and_install.cmake"
+        BYPRODUCTS ${byproducts}
+        COMMENT "Building the plug-ins against godot-cpp (${godot_cpp_target})"
+        VERBATIM)
+    add_dependencies(orvane_godot_cpp_${godot_cpp_target}
+                     orvane_godot_cpp_${godot_cpp_target}_configure ${previous})
     add_dependencies(orvane_godot_cpp_builds orvane_godot_cpp_${godot_cpp_target})
+    set(previous orvane_godot_cpp_${godot_cpp_target})
     list(APPEND build_dirs "${build_dir}")
 endforeach()
 set(ORVANE_GODOT_CPP_BUILD_DIRS "${build_dirs}" CACHE INTERNAL
     "Folders of the plug-in builds made against godot-cpp")
+set(ORVANE_GODOT_CPP_PROJECT_DIR "${project_dir}" CACHE INTERNAL
+    "The Godot project folder with the libraries of every plug-in build made against godot-cpp")

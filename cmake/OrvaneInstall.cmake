@@ -9,7 +9,8 @@
 #
 # Each entry's library is the target that orvane_add_plugin names for it (OrvanePlugin.cmake): the
 # debug and the release library of the plug-in against the bundled binding layer, the one library
-# of the build against godot-cpp.
+# of the build against godot-cpp under its GODOTCPP_TARGET's entry only. The builds for both
+# GODOTCPP_TARGETs installed to one prefix give both libraries.
 #
 # The demo scene (godot/demo/, the main scene of the build tree's project) is part of no plug-in,
 # so addons/ stays what a game copies in. The component `demo`, left out of the default install,

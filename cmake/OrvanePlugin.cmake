@@ -16,8 +16,11 @@
 # build type's own flags is left but the common ones (CMAKE_CXX_FLAGS: sanitizers, for example).
 # A copy takes the sources and links of its original as they stand when orvane_add_plugin runs, and
 # the include folders, definitions and options as they stand when the build is generated.
-# Building <name> builds both. Against godot-cpp its GODOTCPP_TARGET picks what the one library is
-# (template_debug or template_release), and the library goes under both entries' names.
+# Building <name> builds both. Against godot-cpp the build makes one library, for the entry that the
+# godot-cpp target's GODOTCPP_TARGET names (template_debug or template_release), and only under that
+# entry's name: a template_release engine must not load godot-cpp's template_debug code (its
+# allocator counts on the padding that only debug engines add, and the heap breaks at exit). Both
+# libraries take two builds, one per GODOTCPP_TARGET, laid out into one folder.
 #
 # Each library exports only its entry `<name>_library_init`, refuses undefined symbols, and links
 # the C++ runtime (libstdc++, libgcc) statically so that it loads on other Linux systems than the
@@ -27,9 +30,9 @@
 #
 # Sets the cache variable and global property ORVANE_<NAME>_GDEXTENSION to the built .gdextension
 # file, and ORVANE_GODOT_PROJECT_DIR to the project folder. For the install rules, the global
-# property ORVANE_PLUGINS lists the plug-ins, ORVANE_PLUGIN_ENTRIES the entries (template_debug,
-# template_release), and ORVANE_PLUGIN_<name>_<entry> names the target whose file is the library of
-# that entry.
+# property ORVANE_PLUGINS lists the plug-ins, ORVANE_PLUGIN_ENTRIES the entries that the build makes
+# libraries for (template_debug and template_release; against godot-cpp its GODOTCPP_TARGET only),
+# and ORVANE_PLUGIN_<name>_<entry> names the target whose file is the library of that entry.
 
 # Sanitizer runtimes expect the program's one shared C++ runtime: a sanitizer build keeps it
 # dynamic, and its release libraries keep their symbols and debug information, for readable reports.
@@ -76,9 +79,17 @@ set(ORVANE_PLUGIN_release_SUFFIX "_release")
 set(ORVANE_PLUGIN_release_OPTIONS -O2 -DNDEBUG $<IF:$<BOOL:${ORVANE_PLUGIN_STRIPPED}>,-g0,-g>
     -ffunction-sections -fdata-sections)
 set(_orvane_entries "")
-foreach(variant IN LISTS ORVANE_PLUGIN_VARIANTS)
-    list(APPEND _orvane_entries ${ORVANE_PLUGIN_${variant}_ENTRY})
-endforeach()
+if(ORVANE_BINDING STREQUAL "godot-cpp")
+    get_target_property(_orvane_godot_cpp_target godot-cpp GODOTCPP_TARGET)
+    if(NOT _orvane_godot_cpp_target MATCHES "^template_(debug|release)$")
+        message(FATAL_ERROR "The godot-cpp target's property GODOTCPP_TARGET must be template_debug or template_release, not '${_orvane_godot_cpp_target}'")
+    endif()
+    list(APPEND _orvane_entries ${_orvane_godot_cpp_target})
+else()
+    foreach(variant IN LISTS ORVANE_PLUGIN_VARIANTS)
+        list(APPEND _orvane_entries ${ORVANE_PLUGIN_${variant}_ENTRY})
+    endforeach()
+endif()
 set_property(GLOBAL PROPERTY ORVANE_PLUGIN_ENTRIES ${_orvane_entries})
 
 # _orvane_variant_items(<variant> <out> <items...>): the link items with every target replaced by
@@ -243,18 +254,8 @@ function(orvane_add_plugin name)
         get_target_property(godot_cpp_target godot-cpp GODOTCPP_TARGET)
         _orvane_plugin_library(${name} ${name} ${godot_cpp_target} "${addon_dir}" ${ARG_SOURCES})
         target_link_libraries(${name} PRIVATE ${ARG_LINK} orvane_godot_binding)
-        # One library for both entries, so the project folder loads in the editor (debug entry)
-        # and as an exported game (release entry) alike.
-        foreach(variant IN LISTS ORVANE_PLUGIN_VARIANTS)
-            set(entry ${ORVANE_PLUGIN_${variant}_ENTRY})
-            set_property(GLOBAL PROPERTY ORVANE_PLUGIN_${name}_${entry} ${name})
-            if(NOT entry STREQUAL godot_cpp_target)
-                add_custom_command(TARGET ${name} POST_BUILD
-                    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:${name}>"
-                            "${addon_dir}/bin/lib${name}.linux.${entry}.x86_64.so"
-                    VERBATIM)
-            endif()
-        endforeach()
+        # The other entry's library comes from the build for the other GODOTCPP_TARGET.
+        set_property(GLOBAL PROPERTY ORVANE_PLUGIN_${name}_${godot_cpp_target} ${name})
     else()
         foreach(variant IN LISTS ORVANE_PLUGIN_VARIANTS)
             set(target "${name}${ORVANE_PLUGIN_${variant}_SUFFIX}")
