@@ -1,6 +1,7 @@
 #include "type_probe.hpp"
 
 #include <orvane_plugin/exceptions.hpp>
+#include <orvane_plugin/method_binding.hpp>
 
 #include <godot_cpp/variant/array.hpp>
 #include <godot_cpp/variant/string.hpp>
@@ -13,7 +14,8 @@
 namespace OrvaneVM {
 
 void TypeProbe::_bind_methods() {
-    godot::ClassDB::bind_method(godot::D_METHOD("print_type", "variant"), &TypeProbe::print_type);
+    // A dynamic call with a wrong argument count is refused before it reaches print_type.
+    orvane_plugin::bind_method(godot::D_METHOD("print_type", "variant"), &TypeProbe::print_type);
 }
 
 void TypeProbe::print_type(const godot::Variant &variant) const {

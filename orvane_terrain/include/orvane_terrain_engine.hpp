@@ -3,6 +3,7 @@
 
 #include <godot_cpp/classes/ref_counted.hpp>
 #include <godot_cpp/core/class_db.hpp>
+#include <godot_cpp/variant/string.hpp>
 
 namespace OrvaneTerrain {
 
@@ -11,6 +12,9 @@ class OrvaneTerrainEngine : public godot::RefCounted {
 
 protected:
     static void _bind_methods();
+    // The engine's usual text for the object, "<OrvaneTerrainEngine#ID>" (str() of it), whichever
+    // binding library the plug-in is built on.
+    godot::String _to_string() const;
 };
 
 }  // namespace OrvaneTerrain

@@ -72,6 +72,9 @@ public:
 
 protected:
     static void _bind_methods();
+    // The engine's usual text for the object, "<OrvaneVirtualMachine#ID>" (str() of a machine),
+    // whichever binding library the plug-in is built on.
+    godot::String _to_string() const;
 
 private:
     // The engine text of a machine message; the note below when the text cannot be made.

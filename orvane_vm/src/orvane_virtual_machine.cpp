@@ -9,6 +9,8 @@
 
 #include <godot_cpp/classes/project_settings.hpp>
 #include <godot_cpp/variant/variant.hpp>
+#include <orvane_plugin/method_binding.hpp>
+#include <orvane_plugin/object_text.hpp>
 
 #include <array>
 #include <cstddef>
@@ -294,22 +296,27 @@ String OrvaneVirtualMachine::run_all() {
 // ---- Script interface
 
 void OrvaneVirtualMachine::_bind_methods() {
-    using godot::ClassDB;
+    // A dynamic call with a wrong argument count is refused before it reaches a method, with
+    // either binding library (orvane_plugin/method_binding.hpp).
     using godot::D_METHOD;
-    ClassDB::bind_method(D_METHOD("parse_source_code", "source_code"),
-                         &OrvaneVirtualMachine::parse_source_code);
-    ClassDB::bind_method(D_METHOD("set_registers", "size", "preloaded_values"),
-                         &OrvaneVirtualMachine::set_registers);
-    ClassDB::bind_method(D_METHOD("get_registers"), &OrvaneVirtualMachine::get_registers);
-    ClassDB::bind_method(D_METHOD("get_program_counter"),
-                         &OrvaneVirtualMachine::get_program_counter);
-    ClassDB::bind_method(D_METHOD("get_program_size"), &OrvaneVirtualMachine::get_program_size);
-    ClassDB::bind_method(D_METHOD("run_step"), &OrvaneVirtualMachine::run_step);
-    ClassDB::bind_method(D_METHOD("run_all"), &OrvaneVirtualMachine::run_all);
+    using orvane_plugin::bind_method;
+    bind_method(D_METHOD("parse_source_code", "source_code"),
+                &OrvaneVirtualMachine::parse_source_code);
+    bind_method(D_METHOD("set_registers", "size", "preloaded_values"),
+                &OrvaneVirtualMachine::set_registers);
+    bind_method(D_METHOD("get_registers"), &OrvaneVirtualMachine::get_registers);
+    bind_method(D_METHOD("get_program_counter"), &OrvaneVirtualMachine::get_program_counter);
+    bind_method(D_METHOD("get_program_size"), &OrvaneVirtualMachine::get_program_size);
+    bind_method(D_METHOD("run_step"), &OrvaneVirtualMachine::run_step);
+    bind_method(D_METHOD("run_all"), &OrvaneVirtualMachine::run_all);
     // godot-cpp fills its ProjectSettings pointer on first use, without a lock. Taking it once
     // here, while the class registers on the loading thread, leaves run_all calls on several
     // threads nothing but reads of it.
     (void)godot::ProjectSettings::get_singleton();
+}
+
+String OrvaneVirtualMachine::_to_string() const {
+    return orvane_plugin::engine_object_text(*this);
 }
 
 }  // namespace OrvaneVM
