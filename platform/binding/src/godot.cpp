@@ -34,13 +34,16 @@ namespace {
 DocData doc_data = {nullptr, 0, 0, nullptr};
 bool doc_data_registered = false;
 
-// Forgets every interface function, so that a refused or finished load leaves nothing half set;
+// Releases the names the library keeps and forgets every interface function, so that a refused or
+// finished load leaves nothing half set;
 // only the allocator's stay: memory from the engine allocator goes back to it, also when the engine
 // frees an instance binding after the library's last level went down.
 void clear_interface() {
     const GDExtensionInterfaceMemAlloc mem_alloc = gdextension_interface_mem_alloc;
     const GDExtensionInterfaceMemRealloc mem_realloc = gdextension_interface_mem_realloc;
     const GDExtensionInterfaceMemFree mem_free = gdextension_interface_mem_free;
+    // The library's own names go back to the engine while it can still take them.
+    LibraryName::release_all();
     clear_builtin_bindings();
     gdextension_interface_get_proc_address = nullptr;
     library = nullptr;

@@ -8,6 +8,13 @@
 
 namespace godot {
 
+uint64_t Object::get_instance_id() const {
+    if (_owner == nullptr || internal::gdextension_interface_object_get_instance_id == nullptr) {
+        return 0;
+    }
+    return internal::gdextension_interface_object_get_instance_id(_owner);
+}
+
 // A wrapper without an engine object (a plain C++ object) has nothing the engine could hold: it
 // becomes an OBJECT value holding null.
 Variant::Variant(const Object *p_object) {

@@ -8,6 +8,7 @@
 #include "variant/builtin_bindings.hpp"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -121,6 +122,43 @@ StringName internal::made_name(StringName &&p_name) {
         ORVANE_THROW(std::bad_alloc());
     }
     return std::move(p_name);
+}
+
+namespace {
+
+// Every LibraryName that was ever made, newest first (each stays listed for good), and the lock
+// of the list and of making names.
+std::mutex library_names_mutex;
+internal::LibraryName *library_names = nullptr;
+
+}  // namespace
+
+void internal::LibraryName::make() {
+    std::lock_guard<std::mutex> lock(library_names_mutex);
+    if (made.load(std::memory_order_relaxed)) {
+        return;  // made on another thread meanwhile
+    }
+    if (library == nullptr) {
+        return;  // no engine to make it: the empty name
+    }
+    name = made_name(latin1 != nullptr ? StringName(latin1) : StringName(utf32));
+    if (!listed) {
+        next = library_names;
+        library_names = this;
+        listed = true;
+    }
+    made.store(true, std::memory_order_release);
+}
+
+void internal::LibraryName::release_all() noexcept {
+    std::lock_guard<std::mutex> lock(library_names_mutex);
+    for (LibraryName *each = library_names; each != nullptr; each = each->next) {
+        if (each->made.load(std::memory_order_relaxed)) {
+            // The name is moved out (its storage left as the empty name) and given back.
+            StringName released(std::move(each->name));
+            each->made.store(false, std::memory_order_relaxed);
+        }
+    }
 }
 
 String StringName::operator+(const String &p_other) const {

@@ -4,6 +4,8 @@
 #include <godot_cpp/classes/wrapped.hpp>
 #include <godot_cpp/variant/string.hpp>
 
+#include <cstdint>
+
 namespace godot {
 
 class Object : public Wrapped {
@@ -16,6 +18,9 @@ public:
     };
 
     virtual ~Object() = default;
+
+    // The engine's instance id of the object; 0 for a wrapper without an engine object.
+    uint64_t get_instance_id() const;
 
     // Casts between wrappers of this library (an engine object seen through a plain Object
     // wrapper does not cast to a more derived engine class).

@@ -85,10 +85,9 @@ protected:
 
 public:
     static const StringName &get_class_static() {
-        static const StringName string_name = internal::made_name(StringName("Wrapped"));
-        return string_name;
+        static internal::LibraryName string_name("Wrapped");
+        return string_name.get();
     }
-    uint64_t get_instance_id() const { return 0; }
 
     template <typename T>
     static void _set_construct_info() {
@@ -236,10 +235,10 @@ public:                                                                         
         _gde_initialized_flag() = true;                                                           \
     }                                                                                             \
                                                                                                   \
+    /* Released when the library's last level goes down (internal::LibraryName). */               \
     static const ::godot::StringName &get_class_static() {                                        \
-        static const ::godot::StringName string_name =                                            \
-            ::godot::internal::made_name(::godot::StringName(ORVANE_GDCLASS_UTF32(#m_class)));    \
-        return string_name;                                                                       \
+        static ::godot::internal::LibraryName string_name(ORVANE_GDCLASS_UTF32(#m_class));        \
+        return string_name.get();                                                                 \
     }                                                                                             \
                                                                                                   \
     static const ::godot::StringName &get_parent_class_static() {                                 \
@@ -372,10 +371,10 @@ public:                                                                         
                                                                                                \
     static void initialize_class() {}                                                          \
                                                                                                \
+    /* Released when the library's last level goes down (internal::LibraryName). */            \
     static const ::godot::StringName &get_class_static() {                                     \
-        static const ::godot::StringName string_name =                                         \
-            ::godot::internal::made_name(::godot::StringName(#m_class));                       \
-        return string_name;                                                                    \
+        static ::godot::internal::LibraryName string_name(#m_class);                           \
+        return string_name.get();                                                              \
     }                                                                                          \
                                                                                                \
     static const ::godot::StringName &get_parent_class_static() {                              \

@@ -192,7 +192,7 @@ private:
         internal::call_guarded("free_property_list",
                                [&] { T::free_property_list_bind(p_instance, p_list, p_count); });
     }
-    // A text that cannot be made is no text: the engine uses its own.
+    // A text that cannot be made is reported and is no text (the engine then has the empty one).
     template <typename T>
     static void _to_string_func(GDExtensionClassInstancePtr p_instance, GDExtensionBool *r_is_valid,
                                 GDExtensionStringPtr r_out) noexcept {
@@ -263,6 +263,12 @@ void ClassDB::_register_class(bool p_virtual, bool p_exposed, bool p_runtime) {
     static_assert(!std::is_abstract<T>::value || is_abstract,
                   "Class is abstract, please use GDREGISTER_ABSTRACT_CLASS.");
 
+    // Only a class with a _to_string of its own (or of an extension class it inherits) gives the
+    // engine a routine for its text: the engine takes what the routine answers, whether or not it
+    // calls it valid, so a class without one is left the engine's own "<Class#ID>".
+    const GDExtensionClassToString to_string_func =
+        T::_get_to_string() != Wrapped::_get_to_string() ? &ClassDB::_to_string_func<T> : nullptr;
+
     GDExtensionClassCreationInfo4 class_info = {
         p_virtual,               // GDExtensionBool is_virtual;
         is_abstract,             // GDExtensionBool is_abstract;
@@ -281,7 +287,7 @@ void ClassDB::_register_class(bool p_virtual, bool p_exposed, bool p_runtime) {
         &ClassDB::_validate_property_func<T>,    // GDExtensionClassValidateProperty
                                                  // validate_property_func;
         &ClassDB::_notification_func<T>,         // GDExtensionClassNotification2 notification_func;
-        &ClassDB::_to_string_func<T>,            // GDExtensionClassToString to_string_func;
+        to_string_func,                          // GDExtensionClassToString to_string_func;
         nullptr,                                 // GDExtensionClassReference reference_func;
         nullptr,                                 // GDExtensionClassUnreference unreference_func;
         &ClassDB::_create_instance_func<T>,      // GDExtensionClassCreateInstance2
