@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvane::engine::CallResult;
+using orvane::engine::describe_call_error;
 using orvane::engine::Engine;
 using orvane::engine::EngineOptions;
 using orvane::engine::Instance;
@@ -457,22 +458,19 @@ TEST_F(Probe, DynamicCalls) {
         {"add",
          {int64_t(1), int64_t(2)},
          GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
-         "Invalid call to function 'add' in base 'EngineProbe'. Too many arguments: expected 1 "
-         "argument(s), got 2."},
+         "'EngineProbe::add': Method expected 1 arguments, but called with 2"},
         {"add",
          {},
          GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS,
-         "Invalid call to function 'add' in base 'EngineProbe'. Too few arguments: expected 1 "
-         "argument(s), got 0."},
+         "'EngineProbe::add': Method expected 1 arguments, but called with 0"},
         {"add",
          {Value::string("x")},
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
-         "Invalid call to function 'add' in base 'EngineProbe'. Invalid argument 1 'amount': "
-         "cannot convert from String to int."},
+         "'EngineProbe::add': Cannot convert argument 1 from String to int"},
         {"subtract",
          {},
          GDEXTENSION_CALL_ERROR_INVALID_METHOD,
-         "Invalid call. Nonexistent function 'subtract' in base 'EngineProbe'."},
+         "'EngineProbe::subtract': Method not found"},
     };
     for (const Case &c : cases) {
         CallResult result = engine.call(probe, c.method, c.args);
@@ -481,10 +479,50 @@ TEST_F(Probe, DynamicCalls) {
         EXPECT_EQ(result.ok(), c.error == GDEXTENSION_CALL_OK);
     }
     EXPECT_EQ(engine.call(probe, "add", {int64_t(0)}).value, Value(int64_t(2)));
-    EXPECT_EQ(engine.call(Instance(), "add", {int64_t(0)}).error.error,
-              GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
+    const CallResult on_null = engine.call(Instance(), "add", {int64_t(0)});
+    EXPECT_EQ(on_null.error.error, GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
+    EXPECT_EQ(on_null.message, "'add': Instance is null");
     engine.call(probe, "say", {Value::string("hello")});
     EXPECT_EQ(engine.printed_lines().back(), "hello");
+}
+
+// The engine's texts for call errors, as Object.callv prints them after "Error calling method from
+// 'callv': ". Without an object there is no class before the method's name.
+TEST(CallErrors, AreTheEnginesTexts) {
+    const struct {
+        GDExtensionCallError error;
+        const char *class_name;
+        std::vector<GDExtensionVariantType> given;
+        const char *text;
+    } cases[] = {
+        {{GDEXTENSION_CALL_OK, 0, 0}, "C", {}, ""},
+        {{GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0}, "C", {}, "'C::m': Method not found"},
+        {{GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS, 0, 1},
+         "C",
+         {GDEXTENSION_VARIANT_TYPE_INT, GDEXTENSION_VARIANT_TYPE_INT},
+         "'C::m': Method expected 1 arguments, but called with 2"},
+        {{GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2},
+         "C",
+         {},
+         "'C::m': Method expected 2 arguments, but called with 0"},
+        {{GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT, 1, GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY},
+         "C",
+         {GDEXTENSION_VARIANT_TYPE_INT, GDEXTENSION_VARIANT_TYPE_NIL},
+         "'C::m': Cannot convert argument 2 from Nil to PackedInt32Array"},
+        {{GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT, 3, GDEXTENSION_VARIANT_TYPE_OBJECT},
+         "C",
+         {GDEXTENSION_VARIANT_TYPE_INT},
+         "'C::m': Cannot convert argument 4 from [missing argptr, type unknown] to Object"},
+        {{GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL, 0, 0}, "", {}, "'m': Instance is null"},
+        {{GDEXTENSION_CALL_ERROR_METHOD_NOT_CONST, 0, 0},
+         "C",
+         {},
+         "'C::m': Method not const in const instance"},
+        {{static_cast<GDExtensionCallErrorType>(7), 0, 0}, "C", {}, "'C::m': Unknown call error 7"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(describe_call_error(c.error, c.class_name, "m", nullptr, c.given), c.text);
+    }
 }
 
 TEST_F(Probe, PointerCallsCheckTypesBeforeCalling) {
@@ -708,6 +746,31 @@ TEST_F(Probe, InstanceIdsFindLiveObjectsOnly) {
     EXPECT_EQ(engine.printed_lines().back(), "freed 0");
     EXPECT_EQ(from_id(id), nullptr);
     EXPECT_EQ(get_id(nullptr), 0u);
+}
+
+// As the engine's Object::to_string: an object whose extension class gives a text is that text,
+// taken whether or not the extension calls it valid; str() and Object.to_string alike.
+TEST_F(Probe, AnObjectsTextIsTheExtensionsWhereItGivesOne) {
+    Engine engine;
+    ASSERT_TRUE(engine.load(file("engine_probe_text")));
+    Instance probe = engine.create("EngineProbe");
+    EXPECT_EQ(probe.to_value().stringify(), "EngineProbe counting 0");  // called not valid
+    ASSERT_TRUE(engine.call(probe, "add", {int64_t(5)}).ok());
+    EXPECT_EQ(probe.to_value().stringify(), "EngineProbe counting 5");
+    EXPECT_EQ(Value::array({probe.to_value()}).stringify(), "[EngineProbe counting 5]");
+    GDExtensionMethodBindPtr to_string = method_bind("Object", "to_string", 2841200299);
+    ASSERT_NE(to_string, nullptr);
+    Value text;  // NIL: the call constructs its result over it
+    GDExtensionCallError error{};
+    interface_function<GDExtensionInterfaceObjectMethodBindCall>("object_method_bind_call")(
+        to_string, probe.object_ptr(), nullptr, 0, text.variant_ptr(), &error);
+    EXPECT_EQ(error.error, GDEXTENSION_CALL_OK);
+    EXPECT_EQ(text, Value::string("EngineProbe counting 5"));
+    // Without a text of the extension's: the engine's own.
+    Instance plain = engine.create("RefCounted");
+    EXPECT_EQ(plain.to_value().stringify(),
+              "<RefCounted#" + std::to_string(plain.instance_id()) + ">");
+    EXPECT_TRUE(engine.error_lines().empty()) << engine.error_lines().front();
 }
 
 TEST(ObjectInterface, MessagesGoToTheErrorCapture) {

@@ -491,8 +491,7 @@ TEST_P(Machine, RefusedDynamicCallsPerBuild) {
          GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS,
          0,
          0,
-         "Invalid call to function 'get_registers' in base 'OrvaneVirtualMachine'. Too many "
-         "arguments: expected 0 argument(s), got 1.",
+         "'OrvaneVirtualMachine::get_registers': Method expected 0 arguments, but called with 1",
          {}},
         {"run_step",
          {Value(), Value()},
@@ -506,8 +505,8 @@ TEST_P(Machine, RefusedDynamicCallsPerBuild) {
          GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS,
          0,
          1,
-         "Invalid call to function 'parse_source_code' in base 'OrvaneVirtualMachine'. Too few "
-         "arguments: expected 1 argument(s), got 0.",
+         "'OrvaneVirtualMachine::parse_source_code': Method expected 1 arguments, but called "
+         "with 0",
          {}},
         {"parse_source_code",
          {Value::string("CLR /1"), Value::string("CLR /2")},
@@ -522,16 +521,15 @@ TEST_P(Machine, RefusedDynamicCallsPerBuild) {
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
          0,
          GDEXTENSION_VARIANT_TYPE_INT,
-         "Invalid call to function 'set_registers' in base 'OrvaneVirtualMachine'. Invalid "
-         "argument 1 'size': cannot convert from String to int.",
+         "'OrvaneVirtualMachine::set_registers': Cannot convert argument 1 from String to int",
          {1, Value::int32_array({})}},
         {"set_registers",
          {2, Value::string("1")},
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
          1,
          GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY,
-         "Invalid call to function 'set_registers' in base 'OrvaneVirtualMachine'. Invalid "
-         "argument 2 'preloaded_values': cannot convert from String to PackedInt32Array.",
+         "'OrvaneVirtualMachine::set_registers': Cannot convert argument 2 from String to "
+         "PackedInt32Array",
          {2, Value::int32_array({})}},
         {"parse_source_code",
          {5},

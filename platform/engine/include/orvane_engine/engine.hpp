@@ -229,11 +229,15 @@ struct TypedResult {
     bool ok() const { return error.empty(); }
 };
 
-// A readable message for a call error, e.g.
-//   "Invalid call to function 'get_registers' in base 'OrvaneVirtualMachine'. Too many
-//    arguments: expected 0, got 1."
-// p_method may be nullptr (unknown method); p_argument_types are the types of the arguments that
-// were passed (used for INVALID_ARGUMENT). Returns "" for GDEXTENSION_CALL_OK.
+// The engine's text for a call error, e.g.
+//   "'OrvaneVirtualMachine::get_registers': Method expected 0 arguments, but called with 1"
+//   "'OrvaneVirtualMachine::set_registers': Cannot convert argument 1 from String to int"
+//   "'OrvaneVirtualMachine::run': Method not found"
+// ("'<method>': Instance is null" when p_class is empty: no object), which the engine's
+// Object.callv prints as "Error calling method from 'callv': <text>.". p_method may be nullptr
+// (unknown method) and is not used by the text; p_argument_types are the types of the arguments
+// that were passed (their count, and the type of the argument an INVALID_ARGUMENT names).
+// Returns "" for GDEXTENSION_CALL_OK.
 std::string describe_call_error(const GDExtensionCallError &p_error, const std::string &p_class,
                                 const std::string &p_method_name, const MethodInfo *p_method,
                                 const std::vector<GDExtensionVariantType> &p_argument_types);
@@ -333,7 +337,7 @@ public:
 
     // Dynamic call through the method's call_func, with Variant arguments. Unknown methods and
     // null or freed instances are refused here; everything else is left to the extension, whose
-    // call error is returned with a readable message. When the host itself has no memory for
+    // call error is returned with the engine's text for it (describe_call_error). When the host itself has no memory for
     // the call, it is refused with INVALID_METHOD and a message ending "out of memory."
     // (ran_out_of_memory() tells either way).
     CallResult call(const Instance &p_instance, const std::string &p_method,

@@ -1,5 +1,5 @@
 // Calling methods of extension classes: dynamic calls with Variant arguments and typed pointer
-// calls with one slot of the registered type per argument, and readable call errors.
+// calls with one slot of the registered type per argument, and the engine's texts for call errors.
 #include "../host.hpp"
 #include "state.hpp"
 #include "values/variant.hpp"
@@ -22,48 +22,53 @@ std::string type_name(GDExtensionVariantType p_type) {
 
 }  // namespace
 
-std::string describe_call_error(const GDExtensionCallError &p_error, const std::string &p_class,
-                                const std::string &p_method_name, const MethodInfo *p_method,
-                                const std::vector<GDExtensionVariantType> &p_argument_types) {
-    const std::string base =
-        "Invalid call to function '" + p_method_name + "' in base '" + p_class + "'.";
-    const std::string given = std::to_string(p_argument_types.size());
+namespace {
+
+// What the engine says after the method's name for a call error (the error is not CALL_OK).
+std::string call_error_reason(const GDExtensionCallError &p_error,
+                              const std::vector<GDExtensionVariantType> &p_argument_types) {
     switch (p_error.error) {
         case GDEXTENSION_CALL_OK:
-            return std::string();
+            break;
         case GDEXTENSION_CALL_ERROR_INVALID_METHOD:
-            return "Invalid call. Nonexistent function '" + p_method_name + "' in base '" +
-                   p_class + "'.";
+            return "Method not found";
         case GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS:
-            return base + " Too many arguments: expected " + std::to_string(p_error.expected) +
-                   " argument(s), got " + given + ".";
         case GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS:
-            return base + " Too few arguments: expected " + std::to_string(p_error.expected) +
-                   " argument(s), got " + given + ".";
+            return "Method expected " + std::to_string(p_error.expected) +
+                   " arguments, but called with " + std::to_string(p_argument_types.size());
         case GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT: {
+            // The engine reads the type of the argument the error names; the host reads none
+            // past the arguments given, and says what the engine says without an argument list.
             const int32_t index = p_error.argument;
-            std::string text = base + " Invalid argument " + std::to_string(int64_t(index) + 1);
-            if (p_method != nullptr && index >= 0 &&
-                static_cast<size_t>(index) < p_method->arguments.size() &&
-                !p_method->arguments[static_cast<size_t>(index)].name.empty()) {
-                text += " '" + p_method->arguments[static_cast<size_t>(index)].name + "'";
-            }
-            text += ": cannot convert from ";
-            if (index >= 0 && static_cast<size_t>(index) < p_argument_types.size()) {
-                text += type_name(p_argument_types[static_cast<size_t>(index)]);
-            } else {
-                text += "(no argument)";
-            }
-            return text + " to " +
-                   type_name(static_cast<GDExtensionVariantType>(p_error.expected)) + ".";
+            const std::string given =
+                index >= 0 && static_cast<size_t>(index) < p_argument_types.size()
+                    ? Value::type_name(p_argument_types[static_cast<size_t>(index)])
+                    : "[missing argptr, type unknown]";
+            return "Cannot convert argument " + std::to_string(int64_t(index) + 1) + " from " +
+                   given + " to " +
+                   Value::type_name(static_cast<GDExtensionVariantType>(p_error.expected));
         }
         case GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL:
-            return base + " The instance is null or has been freed.";
+            return "Instance is null";
         case GDEXTENSION_CALL_ERROR_METHOD_NOT_CONST:
-            return base + " The method is not const.";
+            return "Method not const in const instance";
     }
-    return base + " Unknown call error " + std::to_string(static_cast<int64_t>(p_error.error)) +
-           ".";
+    // No such error in the engine, which says nothing after the name then.
+    return "Unknown call error " + std::to_string(static_cast<int64_t>(p_error.error));
+}
+
+}  // namespace
+
+std::string describe_call_error(const GDExtensionCallError &p_error, const std::string &p_class,
+                                const std::string &p_method_name, const MethodInfo * /*p_method*/,
+                                const std::vector<GDExtensionVariantType> &p_argument_types) {
+    if (p_error.error == GDEXTENSION_CALL_OK) {
+        return std::string();
+    }
+    // The engine's text, "'<Class>::<method>': <reason>" ("'<method>': ..." without an object),
+    // which Object.callv prints as "Error calling method from 'callv': <text>.".
+    return "'" + (p_class.empty() ? std::string() : p_class + "::") + p_method_name +
+           "': " + call_error_reason(p_error, p_argument_types);
 }
 
 namespace {
@@ -81,15 +86,18 @@ std::vector<GDExtensionVariantType> types_of(const std::vector<Value> &p_args) {
 struct CallTarget {
     EngineObject *object = nullptr;
     const MethodInfo *method = nullptr;
-    std::string class_name;
+    std::string class_name;  // empty without an object, as the engine's call error texts have it
 };
 
 CallTarget find_target(Engine::Impl &p_engine, const Instance &p_instance,
                        const std::string &p_method) {
     CallTarget target;
-    target.class_name = p_instance.get_class();
     EngineObject *object = objects::find_object(p_instance.object_ptr());
-    if (object == nullptr || object->engine != &p_engine || !object->has_instance) {
+    if (object == nullptr || object->engine != &p_engine) {
+        return target;
+    }
+    target.class_name = p_instance.get_class();
+    if (!object->has_instance) {
         return target;
     }
     target.object = object;
