@@ -5,6 +5,8 @@
 //                        when level 2 goes down; prints "init N" / "deinit N" for every level.
 //   engine_probe_refuse  prints an error and returns 0.
 //   engine_probe_leaky   like engine_probe_init, but never unregisters its class.
+//   engine_probe_text    like engine_probe_init, and EngineProbe gives its text
+//                        ("EngineProbe counting N"), which it calls valid once N is not 0.
 //   engine_probe_lookup  prints "found NAME" / "missing NAME" for a few interface names, the
 //                        engine version and its library path ("path <path>"), returns 0.
 // EngineProbe has a 64-bit counter and the methods
@@ -33,6 +35,7 @@ struct alignas(8) VariantStorage {
 GDExtensionInterfaceGetProcAddress g_get_proc_address = nullptr;
 GDExtensionClassLibraryPtr g_library = nullptr;
 bool g_unregister = true;
+bool g_gives_text = false;
 
 GDExtensionInterfaceVariantGetPtrUtilityFunction g_get_utility = nullptr;
 GDExtensionInterfaceStringNewWithUtf8CharsAndLen g_new_string = nullptr;
@@ -168,6 +171,15 @@ void free_instance(void *, GDExtensionClassInstancePtr p_instance) {
     delete probe;
 }
 
+void to_string(GDExtensionClassInstancePtr p_instance, GDExtensionBool *r_is_valid,
+               GDExtensionStringPtr r_out) {
+    const auto *probe = static_cast<const Probe *>(p_instance);
+    const std::string text = "EngineProbe counting " + std::to_string(probe->counter);
+    g_get_destructor(GDEXTENSION_VARIANT_TYPE_STRING)(r_out);
+    g_new_string(r_out, text.data(), static_cast<GDExtensionInt>(text.size()));
+    *r_is_valid = probe->counter != 0;
+}
+
 bool check_count(GDExtensionInt p_count, GDExtensionCallError *r_error) {
     if (p_count == 1) {
         return true;
@@ -277,6 +289,7 @@ void initialize(void *, GDExtensionInitializationLevel p_level) {
     info.icon_path = icon.ptr();
     info.create_instance_func = &create_instance;
     info.free_instance_func = &free_instance;
+    info.to_string_func = g_gives_text ? &to_string : nullptr;
     g_register_class(g_library, class_name(), parent.ptr(), &info);
     register_method("add", "amount", GDEXTENSION_VARIANT_TYPE_INT, 6, true,
                     GDEXTENSION_VARIANT_TYPE_INT, &add_call, &add_ptrcall);
@@ -298,10 +311,11 @@ void deinitialize(void *, GDExtensionInitializationLevel p_level) {
 
 GDExtensionBool start(GDExtensionInterfaceGetProcAddress p_get_proc_address,
                       GDExtensionClassLibraryPtr p_library, GDExtensionInitialization *r_init,
-                      bool p_unregister) {
+                      bool p_unregister, bool p_gives_text = false) {
     g_get_proc_address = p_get_proc_address;
     g_library = p_library;
     g_unregister = p_unregister;
+    g_gives_text = p_gives_text;
     if (!fetch_values() || !fetch("classdb_construct_object2", &g_construct) ||
         !fetch("object_set_instance", &g_set_instance) ||
         !fetch("classdb_register_extension_class4", &g_register_class) ||
@@ -328,6 +342,12 @@ PROBE_EXPORT GDExtensionBool
 engine_probe_leaky(GDExtensionInterfaceGetProcAddress p_get_proc_address,
                    GDExtensionClassLibraryPtr p_library, GDExtensionInitialization *r_init) {
     return start(p_get_proc_address, p_library, r_init, false);
+}
+
+PROBE_EXPORT GDExtensionBool
+engine_probe_text(GDExtensionInterfaceGetProcAddress p_get_proc_address,
+                  GDExtensionClassLibraryPtr p_library, GDExtensionInitialization *r_init) {
+    return start(p_get_proc_address, p_library, r_init, true, true);
 }
 
 PROBE_EXPORT GDExtensionBool

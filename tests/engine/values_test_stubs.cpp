@@ -92,6 +92,11 @@ std::string class_name(GDExtensionObjectPtr p_object) {
     return object == nullptr ? std::string() : object->class_name;
 }
 
+// Fake objects have no extension: their text is the engine's own.
+bool extension_text(GDExtensionObjectPtr, GDExtensionStringPtr) noexcept {
+    return false;
+}
+
 }  // namespace objects
 }  // namespace engine
 }  // namespace orvane

@@ -202,6 +202,20 @@ std::string class_name(GDExtensionObjectPtr p_object) {
     return object != nullptr ? object->class_name : std::string();
 }
 
+bool extension_text(GDExtensionObjectPtr p_object, GDExtensionStringPtr r_text) noexcept {
+    return guarded("Object::to_string", [&] {
+        EngineObject *object = find_object(p_object);
+        if (object == nullptr || !object->has_instance || object->to_string == nullptr) {
+            return false;
+        }
+        ActiveScope scope(object->engine);
+        GDExtensionBool is_valid = 0;
+        call_extension("to_string_func",
+                       [&] { object->to_string(object->instance, &is_valid, r_text); });
+        return true;
+    });
+}
+
 }  // namespace objects
 }  // namespace engine
 }  // namespace orvane

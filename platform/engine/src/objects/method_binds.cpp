@@ -84,8 +84,8 @@ const Bind kBinds[] = {
      {kNil, kNil},
      kString,
      [](EngineObject *p_object, const Value *) {
-         return Value::string("<" + p_object->class_name + "#" + std::to_string(p_object->id) +
-                              ">");
+         // The object's text, the extension's where its class gives one (as str() has it).
+         return Value::string(Value::object(p_object).stringify());
      }},
     {"Object",
      "has_method",

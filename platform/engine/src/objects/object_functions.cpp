@@ -98,6 +98,7 @@ void object_set_instance(GDExtensionObjectPtr p_o, GDExtensionConstStringNamePtr
         object->reference = info.reference_func;
         object->unreference = info.unreference_func;
         object->notification = info.notification_func;
+        object->to_string = info.to_string_func;
         object->instance_owner = entry->owner;
     });
 }

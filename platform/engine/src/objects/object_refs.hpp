@@ -24,6 +24,11 @@ GDExtensionObjectPtr from_instance_id(uint64_t p_id) noexcept;
 // The class the object reports ("RefCounted", an extension class, ...); "" for nullptr or a
 // pointer that is not a live engine object.
 std::string class_name(GDExtensionObjectPtr p_object);
+// The object's text from its extension, as the engine's Object::to_string takes it: when the
+// extension class of the live object p_object registered a to_string_func, it writes into the
+// live String r_text (which the engine keeps whether or not the extension calls it valid) and
+// true is returned; false otherwise, leaving r_text alone.
+bool extension_text(GDExtensionObjectPtr p_object, GDExtensionStringPtr r_text) noexcept;
 
 }  // namespace objects
 }  // namespace engine

@@ -35,6 +35,7 @@ struct EngineObject {
     GDExtensionClassReference reference = nullptr;
     GDExtensionClassUnreference unreference = nullptr;
     GDExtensionClassNotification2 notification = nullptr;
+    GDExtensionClassToString to_string = nullptr;
     Extension::Impl *instance_owner = nullptr;
 
     struct Binding {

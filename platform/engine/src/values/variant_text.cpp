@@ -141,6 +141,11 @@ String object_text(const Variant &p_value) {
     if (object == nullptr) {
         return latin1("<Freed Object>");
     }
+    // As the engine's Object::to_string: the extension's text where its class gives one.
+    String text;
+    if (objects::extension_text(object, &text)) {
+        return text;
+    }
     return latin1("<") + String::from_utf8(objects::class_name(object)) + latin1("#") +
            String::num_uint64(p_value.get_object_id()) + latin1(">");
 }
