@@ -262,6 +262,37 @@ TEST_F(DynamicCall, NullInstanceIsRefused) {
     EXPECT_EQ(error.error, GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
 }
 
+// The engine takes the text of an object from its class's to_string routine whenever there is one,
+// valid or not: only a class with a _to_string of its own hands one over, and every other class is
+// left the engine's "<Class#ID>".
+TEST_F(Objects, OnlyAClassWithItsOwnTextGivesTheEngineAToStringRoutine) {
+    orvane::engine::Engine &engine = orvane_binding_test::engine();
+    const std::pair<const char *, bool> cases[] = {
+        {"OrvaneVirtualMachine", true}, {"OrvaneTerrainEngine", true}, {"Recorder", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        const orvane::engine::ClassInfo *info = engine.find_class(c.first);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->creation_info.to_string_func != nullptr, c.second);
+        const orvane::engine::Instance object = engine.create(c.first);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object.to_value().stringify(),
+                  std::string("<") + c.first + "#" +
+                      std::to_string(static_cast<int64_t>(object.instance_id())) + ">");
+    }
+}
+
+TEST_F(Objects, InstanceIdIsTheEnginesAndNoneWithoutAnEngineObject) {
+    Recorder *recorder = memnew(Recorder);
+    ASSERT_NE(recorder->_owner, nullptr);
+    EXPECT_EQ(recorder->get_instance_id(),
+              godot::internal::gdextension_interface_object_get_instance_id(recorder->_owner));
+    EXPECT_NE(recorder->get_instance_id(), 0u);
+    memdelete(recorder);
+    const Recorder plain;  // a C++ object only
+    EXPECT_EQ(plain.get_instance_id(), 0u);
+}
+
 TEST_F(Objects, DocDataTheFirstRegistrationIsKept) {
     const godot::internal::DocData *docs = godot::internal::get_registered_doc_data();
     ASSERT_NE(docs, nullptr);

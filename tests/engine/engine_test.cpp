@@ -565,6 +565,59 @@ TEST_F(Probe, PointerCallsCheckTypesBeforeCalling) {
     EXPECT_EQ(engine.printed_lines().back(), "typed");
 }
 
+// As the engine with --verbose at exit: once the last Engine of the process is gone, every
+// StringName still held beyond its static references is printed, then their number. A library that
+// gives its names back leaves none; one that keeps a name leaves it (a static name it may keep),
+// and so does the embedding program with a name it still holds. Without verbose nothing is printed.
+TEST_F(Probe, NamesStillHeldWhenTheLastEngineGoesArePrintedWhenVerbose) {
+    struct Case {
+        const char *entry;
+        bool verbose;
+        bool hold_a_name;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {"engine_probe_init", true, false, {}},
+        {"engine_probe_init",
+         true,
+         true,
+         {"Orphan StringName: HeldByTheTest (static: 0, total: 1)",
+          "StringName: 1 unclaimed string names at exit."}},
+        {"engine_probe_init", false, true, {}},
+        // Last: the names it keeps stay held for the rest of the process.
+        {"engine_probe_keeps",
+         true,
+         false,
+         {"Orphan StringName: EngineProbeKept (static: 0, total: 1)",
+          "StringName: 1 unclaimed string names at exit."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.verbose ? ", verbose" : "") +
+                     (c.hold_a_name ? ", a name held" : ""));
+        std::vector<std::string> printed;
+        Value held;
+        {
+            EngineOptions options;
+            options.verbose = c.verbose;
+            options.output_listener = [&printed](orvane::engine::OutputKind p_kind,
+                                                 const std::string &p_line) {
+                if (p_kind == orvane::engine::OutputKind::Print &&
+                    p_line.find("StringName") != std::string::npos) {
+                    printed.push_back(p_line);
+                }
+            };
+            Engine engine(options);
+            ASSERT_TRUE(engine.load(file(c.entry)));
+            Instance probe = engine.create("EngineProbe");
+            EXPECT_TRUE(engine.call(probe, "add", {int64_t(1)}).ok());
+            if (c.hold_a_name) {
+                held = Value::string_name("HeldByTheTest");
+            }
+        }
+        EXPECT_EQ(printed, c.printed);
+    }
+}
+
 TEST_F(Probe, LeftoversAreClearedAtUnload) {
     Instance survivor;
     {

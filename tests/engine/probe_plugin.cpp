@@ -7,6 +7,8 @@
 //   engine_probe_leaky   like engine_probe_init, but never unregisters its class.
 //   engine_probe_text    like engine_probe_init, and EngineProbe gives its text
 //                        ("EngineProbe counting N"), which it calls valid once N is not 0.
+//   engine_probe_keeps   like engine_probe_init, and makes the names "EngineProbeKept" and (as a
+//                        static name) "EngineProbeStatic", which it never gives back.
 //   engine_probe_lookup  prints "found NAME" / "missing NAME" for a few interface names, the
 //                        engine version and its library path ("path <path>"), returns 0.
 // EngineProbe has a 64-bit counter and the methods
@@ -348,6 +350,19 @@ PROBE_EXPORT GDExtensionBool
 engine_probe_text(GDExtensionInterfaceGetProcAddress p_get_proc_address,
                   GDExtensionClassLibraryPtr p_library, GDExtensionInitialization *r_init) {
     return start(p_get_proc_address, p_library, r_init, true, true);
+}
+
+PROBE_EXPORT GDExtensionBool
+engine_probe_keeps(GDExtensionInterfaceGetProcAddress p_get_proc_address,
+                   GDExtensionClassLibraryPtr p_library, GDExtensionInitialization *r_init) {
+    static StringStorage kept;
+    static StringStorage kept_static;
+    const GDExtensionBool started = start(p_get_proc_address, p_library, r_init, true);
+    if (started) {
+        g_new_name(&kept, "EngineProbeKept", 0);
+        g_new_name(&kept_static, "EngineProbeStatic", 1);
+    }
+    return started;
 }
 
 PROBE_EXPORT GDExtensionBool

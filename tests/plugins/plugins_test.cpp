@@ -467,13 +467,12 @@ std::string machine_state(Engine &p_engine, const Instance &p_vm) {
            p_engine.call(p_vm, "get_program_size").value.stringify();
 }
 
-// A dynamic call that does not fit the method. The bundled layer and godot-cpp's debug build refuse
-// it; godot-cpp's debug build still runs the method when only an argument's type is wrong, with the
-// argument converted as a Variant converts (and reports the invalid argument all the same).
-// godot-cpp's release build checks neither counts nor types: it runs the method with the converted
-// arguments and without the surplus ones. Too few arguments never reach a release build's method:
-// it would fill the missing ones from its list of default arguments, which is empty here, so the
-// engine refuses such a call before it gets to the plug-in.
+// A dynamic call that does not fit the method. The engine hands the plug-in every dynamic call as
+// it is, whatever its argument count, and so does the host. A wrong count is refused by every
+// build, before the binding library's call path (godot-cpp's release build would read its empty
+// list of default arguments for a missing one). A wrong type is refused by the bundled layer;
+// godot-cpp's debug build reports the invalid argument and still runs the method with the argument
+// converted as a Variant converts, and its release build runs it so without a word.
 TEST_P(Machine, RefusedDynamicCallsPerBuild) {
     struct Case {
         const char *method;
@@ -514,8 +513,15 @@ TEST_P(Machine, RefusedDynamicCallsPerBuild) {
          0,
          1,
          nullptr,
-         {Value::string("CLR /1")}},
-        {"set_registers", {1}, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2, nullptr, {}},
+         {}},
+        {"set_registers", {}, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2, nullptr, {}},
+        {"set_registers",
+         {1},
+         GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS,
+         0,
+         2,
+         "'OrvaneVirtualMachine::set_registers': Method expected 2 arguments, but called with 1",
+         {}},
         {"set_registers",
          {Value::string("1"), Value::int32_array({})},
          GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT,
@@ -551,11 +557,8 @@ TEST_P(Machine, RefusedDynamicCallsPerBuild) {
                 engine.call(*each, "parse_source_code", {Value::string("SKIP\nSKIP")}).ok());
         }
         const bool wrong_count = c.error != GDEXTENSION_CALL_ERROR_INVALID_ARGUMENT;
-        const bool reported = binding != Binding::GodotCppRelease ||
-                              c.error == GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS;
-        const bool runs = binding == Binding::GodotCppRelease
-                              ? c.error != GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS
-                              : binding == Binding::GodotCppDebug && !wrong_count;
+        const bool reported = wrong_count || binding != Binding::GodotCppRelease;
+        const bool runs = !wrong_count && binding != Binding::Orvane;
         if (runs) {
             ASSERT_TRUE(engine.call(twin, c.method, c.runs_as).ok());
         }
@@ -624,6 +627,71 @@ TEST_P(Terrain, InstanceIsAnEmptyRefCounted) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, Terrain, ::testing::ValuesIn(plugin_builds()), build_name);
 
+// --- what the engine sees of both plug-ins ---
+
+class BothPlugins : public ::testing::TestWithParam<PluginBuild> {};
+
+// str() of a machine or a terrain engine reads as the engine's usual text for an object,
+// "<Class#ID>" (the id as the signed number the engine prints), in every build.
+TEST_P(BothPlugins, ObjectsReadAsTheEngineUsualText) {
+    Engine engine;
+    for (const Plugin &plugin : kPlugins) {
+        if (plugin.class_name == std::string("TypeProbe")) {
+            continue;  // a test class of no plug-in
+        }
+        SCOPED_TRACE(plugin.name);
+        ASSERT_TRUE(engine.load(GetParam().*plugin.gdextension));
+        const Instance object = engine.create(plugin.class_name);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object.to_value().stringify(),
+                  std::string("<") + plugin.class_name + "#" +
+                      std::to_string(static_cast<int64_t>(object.instance_id())) + ">");
+    }
+    EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
+}
+
+// Once the plug-ins are unloaded none of their StringNames is left: the engine lists such names at
+// exit when verbose ("Orphan StringName: NAME (static: S, total: T)"), and so does the host when
+// its last Engine goes. Every library is used the way a game uses it first.
+TEST_P(BothPlugins, NoStringNameIsLeftOnceTheyAreUnloaded) {
+    std::vector<std::string> printed;
+    {
+        EngineOptions options;
+        options.verbose = true;
+        options.output_listener = [&printed](orvane::engine::OutputKind p_kind,
+                                             const std::string &p_line) {
+            if (p_kind == orvane::engine::OutputKind::Print) {
+                printed.push_back(p_line);
+            }
+        };
+        Engine engine(options);
+        for (const Plugin &plugin : kPlugins) {
+            ASSERT_TRUE(engine.load(GetParam().*plugin.gdextension)) << plugin.name;
+            EXPECT_FALSE(engine.create(plugin.class_name).to_value().stringify().empty());
+        }
+        const Instance vm = engine.create(kVmClass);
+        engine.set_project_setting("orvane_vm/run_all/step_limit", 100);
+        const std::pair<const char *, std::vector<Value>> calls[] = {
+            {"set_registers", {3, Value::int32_array({0, 7, 8})}},
+            {"parse_source_code", {Value::string("ADD /1 /2 /1\nJMP -1")}},
+            {"run_step", {}},
+            {"run_all", {}},
+            {"get_registers", {}},
+            {"set_registers", {1}},
+            {"parse_source_code", {}},
+        };
+        for (const auto &call : calls) {
+            engine.call(vm, call.first, call.second);
+            engine.ptrcall(vm, call.first, call.second);
+        }
+        engine.call(engine.create("TypeProbe"), "print_type", {vm.to_value()});
+    }
+    const std::vector<std::string> expected = {"Type: 24"};
+    EXPECT_EQ(printed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, BothPlugins, ::testing::ValuesIn(plugin_builds()), build_name);
+
 // --- TypeProbe through the test-only library ---
 
 class TypeProbeTest : public ::testing::TestWithParam<std::tuple<PluginBuild, Path>> {
@@ -688,23 +756,15 @@ TEST_P(TypeProbe, BindsOneConstMethodTakingAnyValue) {
     EXPECT_EQ(method.argument_metadata[0], GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE);
     EXPECT_TRUE(method.default_arguments.empty());
 
-    // Too few is refused everywhere; too many is refused except by godot-cpp's release build,
-    // which prints the first argument's type.
+    // A wrong argument count is refused by every build, before print_type runs.
     Instance probe = engine.create("TypeProbe");
-    const bool release = GetParam().binding == Binding::GodotCppRelease;
     CallResult too_few = engine.call(probe, "print_type", {});
     EXPECT_EQ(too_few.error.error, GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS);
     EXPECT_EQ(too_few.error.expected, 1);
-    EXPECT_TRUE(engine.printed_lines().empty());
     CallResult too_many = engine.call(probe, "print_type", {Value(), 1});
-    if (release) {
-        EXPECT_TRUE(too_many.ok()) << too_many.message;
-        EXPECT_EQ(engine.printed_lines(), std::vector<std::string>{"Type: 0"});
-    } else {
-        EXPECT_EQ(too_many.error.error, GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS);
-        EXPECT_EQ(too_many.error.expected, 1);
-        EXPECT_TRUE(engine.printed_lines().empty());
-    }
+    EXPECT_EQ(too_many.error.error, GDEXTENSION_CALL_ERROR_TOO_MANY_ARGUMENTS);
+    EXPECT_EQ(too_many.error.expected, 1);
+    EXPECT_TRUE(engine.printed_lines().empty());
     EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
 }
 

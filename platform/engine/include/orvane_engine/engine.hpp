@@ -105,6 +105,12 @@ struct EngineOptions {
     LibraryTarget target = default_library_target();
     // Called for every captured line as it happens (for example to echo it); may be empty.
     std::function<void(OutputKind, const std::string &)> output_listener;
+    // As the engine's --verbose: when the last Engine of the process goes (its extensions
+    // unloaded), every StringName still held beyond its static references is printed as the
+    // engine prints it at exit, "Orphan StringName: NAME (static: S, total: T)", then
+    // "StringName: N unclaimed string names at exit." (through output_listener: the Engine is
+    // gone by then). Names that the embedding program still holds count as well.
+    bool verbose = false;
     // Project settings in place from the start, as a project.godot would give them: full names
     // ("orvane_vm/run_all/step_limit") and their values (a NIL value sets nothing). A setting
     // given here wins over the same setting in a project.godot read later.
@@ -336,17 +342,20 @@ public:
     Instance create(const std::string &p_class, std::string *r_error = nullptr);
 
     // Dynamic call through the method's call_func, with Variant arguments. Unknown methods and
-    // null or freed instances are refused here; everything else is left to the extension, whose
-    // call error is returned with the engine's text for it (describe_call_error). When the host itself has no memory for
-    // the call, it is refused with INVALID_METHOD and a message ending "out of memory."
-    // (ran_out_of_memory() tells either way).
+    // null or freed instances are refused here; everything else is left to the extension, which
+    // gets the arguments as the engine hands them over: their count unchecked, no registered
+    // default value filled in. Its call error is returned with the engine's text for it
+    // (describe_call_error). When the host itself has no memory for the call, it is refused with
+    // INVALID_METHOD and a message ending "out of memory." (ran_out_of_memory() tells either
+    // way).
     CallResult call(const Instance &p_instance, const std::string &p_method,
                     const std::vector<Value> &p_args = {});
 
     // Pointer call through the method's ptrcall_func. Every argument must have exactly the
     // registered type (any type where the method takes a Variant); it is put into a slot of that
     // type (INT -> int64_t and so on), and the return slot is converted back into a Variant.
-    // Mismatches are refused before the call (error INVALID_ARGUMENT / TOO_MANY / TOO_FEW).
+    // Mismatches are refused before the call (error INVALID_ARGUMENT / TOO_MANY / TOO_FEW): the
+    // engine's pointer call has no count, its callers always hand one argument per parameter.
     CallResult ptrcall(const Instance &p_instance, const std::string &p_method,
                        const std::vector<Value> &p_args = {});
 

@@ -4,7 +4,6 @@
 #include "state.hpp"
 #include "values/variant.hpp"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -261,24 +260,15 @@ CallResult Engine::call_method(const Instance &p_instance, const std::string &p_
     if (target.method == nullptr) {
         return refuse(GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0, target, p_method, p_args);
     }
-    // A call must bring every argument the registered defaults do not cover; the missing ones
-    // come from the defaults, so the extension always receives the full count. Surplus
-    // arguments are the extension's to judge.
+    // As the engine's method bind of an extension method (GDExtensionMethodBind::call, which
+    // Object::callp reaches straight away): the caller's arguments go to call_func as they are,
+    // their count unchecked and no registered default filled in. Too few and too many arguments
+    // are the extension's to judge, as are their types.
     const MethodInfo &method = *target.method;
-    const size_t declared = method.arguments.size();
-    const size_t defaults = std::min(method.default_arguments.size(), declared);
-    if (p_args.size() < declared - defaults) {
-        return refuse(GDEXTENSION_CALL_ERROR_TOO_FEW_ARGUMENTS, 0, static_cast<int32_t>(declared),
-                      target, p_method, p_args);
-    }
     std::vector<GDExtensionConstVariantPtr> pointers;
-    pointers.reserve(std::max(p_args.size(), declared));
+    pointers.reserve(p_args.size());
     for (const auto &arg : p_args) {
         pointers.push_back(arg.variant_ptr());
-    }
-    for (size_t i = p_args.size(); i < declared; ++i) {
-        // Default k of n belongs to argument declared - n + k.
-        pointers.push_back(method.default_arguments[i - (declared - defaults)].variant_ptr());
     }
     CallResult result;
     {
@@ -311,6 +301,8 @@ CallResult Engine::ptrcall_method(const Instance &p_instance, const std::string 
         }
         return result;
     }
+    // The engine's pointer call carries no count: its callers hand one argument per parameter
+    // (and the engine fills in no default). Another count is refused here, before the extension.
     const MethodInfo &method = *target.method;
     const auto expected = static_cast<int32_t>(method.arguments.size());
     if (p_args.size() > method.arguments.size()) {

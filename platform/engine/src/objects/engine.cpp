@@ -4,6 +4,7 @@
 #include "gdextension_config.hpp"
 #include "object_functions.hpp"
 #include "state.hpp"
+#include "values/string_name.hpp"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -239,6 +240,37 @@ Engine::Engine(EngineOptions p_options) : impl_(new Impl()) {
     }
 }
 
+namespace {
+
+// What the engine's StringName::cleanup prints at exit with --verbose: every name still held
+// beyond its static references, then how many there were. The engine's own values (its settings)
+// go first.
+void report_orphan_names(Engine::Impl &p_engine) noexcept {
+    try {
+        p_engine.settings.clear();
+        p_engine.options.project_settings.clear();
+        std::vector<values::StringName::Orphan> orphans = values::StringName::orphans();
+        std::sort(
+            orphans.begin(), orphans.end(),
+            [](const values::StringName::Orphan &p_left,
+               const values::StringName::Orphan &p_right) { return p_left.name < p_right.name; });
+        for (const auto &orphan : orphans) {
+            p_engine.record(OutputKind::Print, "Orphan StringName: " + orphan.name.utf8() +
+                                                   " (static: " + std::to_string(orphan.statics) +
+                                                   ", total: " + std::to_string(orphan.references) +
+                                                   ")");
+        }
+        if (!orphans.empty()) {
+            p_engine.record(OutputKind::Print, "StringName: " + std::to_string(orphans.size()) +
+                                                   " unclaimed string names at exit.");
+        }
+    } catch (...) {
+        p_engine.out_of_memory.store(true);
+    }
+}
+
+}  // namespace
+
 Engine::~Engine() {
     while (!impl_->extensions.empty()) {
         unload(impl_->extensions.back());
@@ -251,6 +283,10 @@ Engine::~Engine() {
         objects::destroy_object(object);
     }
     objects::unregister_engine(impl_.get());
+    // The names are the process's: only the last engine can tell which are left over.
+    if (impl_->options.verbose && objects::engine_in_charge() == nullptr) {
+        report_orphan_names(*impl_);
+    }
 }
 
 bool Engine::ran_out_of_memory() const noexcept {

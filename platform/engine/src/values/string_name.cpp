@@ -17,9 +17,10 @@ namespace engine {
 namespace values {
 
 struct StringName::Entry {
-    std::atomic<uint32_t> refs{1};
+    std::atomic<uint32_t> refs{1};  // the table's own reference per static making included
     String name;
     uint32_t hash = 0;
+    uint32_t statics = 0;  // the times it was made static (under the table's lock)
 };
 
 namespace {
@@ -70,6 +71,7 @@ StringName::Entry *intern(const String &p_name, bool p_static) noexcept {
         auto found = names.entries.find(p_name);
         if (found != names.entries.end()) {
             found->second->refs.fetch_add(p_static ? 2 : 1, std::memory_order_relaxed);
+            found->second->statics += p_static ? 1 : 0;
             return found->second;
         }
         auto *entry = new (std::nothrow) StringName::Entry();
@@ -81,6 +83,7 @@ StringName::Entry *intern(const String &p_name, bool p_static) noexcept {
         entry->hash = p_name.hash();
         if (p_static) {
             entry->refs.store(2, std::memory_order_relaxed);  // one the table keeps forever
+            entry->statics = 1;
         }
         try {
             names.entries.emplace(p_name, entry);
@@ -159,6 +162,22 @@ bool StringName::operator<(const StringName &p_other) const noexcept {
 
 uint32_t StringName::hash() const noexcept {
     return entry_ == nullptr ? String().hash() : entry_->hash;
+}
+
+std::vector<StringName::Orphan> StringName::orphans() {
+    std::vector<Orphan> found;
+    NameTable &names = table();
+    std::lock_guard<std::mutex> lock(names.mutex);
+    for (const auto &each : names.entries) {
+        const Entry &entry = *each.second;
+        // The engine frees a name whose last reference went, static or not; here the table keeps
+        // its own reference of a static name, which the engine does not have.
+        const uint32_t references = entry.refs.load(std::memory_order_relaxed) - entry.statics;
+        if (references != 0 && references != entry.statics) {
+            found.push_back(Orphan{entry.name, entry.statics, references});
+        }
+    }
+    return found;
 }
 
 }  // namespace values

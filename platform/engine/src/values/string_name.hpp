@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace orvane {
 namespace engine {
@@ -44,6 +45,18 @@ public:
     bool operator<(const StringName &p_other) const noexcept;
     // The hash of the text (equal to the String's hash, so a name and a string key collide).
     uint32_t hash() const noexcept;
+
+    // A name of the table that someone still holds, as the engine's StringName::cleanup finds them
+    // at exit: its references (the table's own ones for static names left out) are not just the
+    // static ones, that is, as many as the times it was made static.
+    struct Orphan {
+        String name;
+        uint32_t statics = 0;     // the times it was made static
+        uint32_t references = 0;  // the references held, static ones included
+    };
+    // The orphans of the table, in no particular order. Throws std::bad_alloc when memory is
+    // refused.
+    static std::vector<Orphan> orphans();
 
     struct Entry;
 
