@@ -18,9 +18,9 @@
 #
 # The target orvane_godot_cpp_builds builds them all. Each sub-build has a target
 # orvane_godot_cpp_<godot-cpp target> that builds and installs it (build_and_install.cmake) after
-# the one before it, with the parallelism of the build that runs it: with Ninja, the -j on the
-# parent ninja's command line (none: ninja's default), so that at `-j N` one sub-build at a time
-# runs N jobs while the parent runs at most N - 1 of its own.
+# the one before it, with the parallelism of the build that runs it: with Ninja, one job fewer than
+# the -j on the parent ninja's command line (at least one; no -j there: ninja's default), so that
+# at `-j N` one sub-build at a time runs N - 1 jobs beside at most N - 1 of the parent's own.
 include(ExternalProject)
 
 set(ORVANE_GODOT_CPP_TARGETS template_debug template_release)

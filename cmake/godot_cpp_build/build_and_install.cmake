@@ -5,8 +5,11 @@
 #
 # Ninja (1.11) hands the commands it runs neither a jobserver nor its job count, so the count is
 # read from the command line of the nearest ninja among this process's ancestors (its last -j N,
-# -jN or, after flags, as in -vj N). Without a ninja there (another generator), or without -j on its
-# command line, or with -j 0, the sub-build's own tool takes its default, as the parent's did.
+# -jN or, after flags, as in -vj N). That ninja counts this step as one of its N jobs and runs up
+# to N - 1 others beside it; the sub-build gets those N - 1 (at least one), so that at -j 2 no
+# more than two compilers run at once, and at -j N no more than 2N - 2. Without a ninja there
+# (another generator), without -j on its command line, or with -j 0, the sub-build's own tool takes
+# its default, as the parent's did.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var BUILD_DIR INSTALL_DIR)
@@ -48,6 +51,10 @@ endforeach()
 
 set(parallel "")
 if(jobs MATCHES "^[0-9]+$" AND jobs GREATER 0)
+    math(EXPR jobs "${jobs} - 1")
+    if(jobs LESS 1)
+        set(jobs 1)
+    endif()
     set(parallel --parallel "${jobs}")
 endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" ${parallel}
