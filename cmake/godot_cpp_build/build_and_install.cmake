@@ -6,8 +6,8 @@
 # Ninja (1.11) hands the commands it runs neither a jobserver nor its job count, so the count is
 # read from the command line of the nearest ninja among this process's ancestors (its last -j N,
 # -jN or, after flags, as in -vj N). That ninja counts this step as one of its N jobs and runs up
-# to N - 1 others beside it; the sub-build gets those N - 1 (at least one), so that at -j 2 no
-# more than two compilers run at once, and at -j N no more than 2N - 2. Without a ninja there
+# to N - 1 others beside it; the sub-build runs N - 1 (at least one), so that at -j N > 1 no more
+# than 2N - 2 compilers run at once in all (two at -j 2), and at -j 1 one. Without a ninja there
 # (another generator), without -j on its command line, or with -j 0, the sub-build's own tool takes
 # its default, as the parent's did.
 cmake_minimum_required(VERSION 3.25)
