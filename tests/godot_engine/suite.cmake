@@ -8,7 +8,8 @@
 #                            TypeProbe absent, str() of an instance, the step limit listed among
 #                            the project settings, the editor level; in the editor variants the
 #                            engine's API dump first, whose entries of both classes (argument and
-#                            return metadata, empty documentation) must be extension_api.expected.json's
+#                            return metadata, empty documentation) must be those in
+#                            extension_api.expected.json
 #   suite.calls.<variant>    calls_test.gd makes dynamic calls with too many arguments and of wrong
 #                            types, on an engine class and on the machine; what the engine prints
 #                            must be calls.expected.txt

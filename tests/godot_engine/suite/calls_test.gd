@@ -8,7 +8,7 @@ extends SceneTree
 # engine printed while it ran, then what the call gave (or that it stopped its caller) and the
 # state of the object after it.
 # Options after `++`: --cases refused (every kind but too few) or --cases too_few (calls with too
-# few arguments, which some builds do not survive: a run of their own).
+# few arguments, which a build that lets them through may not survive: a run of their own).
 
 const START_LINE := "calls: start"
 const END_LINE := "calls: end"
@@ -36,13 +36,15 @@ var machine_cases := {
 		["too many: run_step(1)", func(o): return [o.run_step(1)]],
 		["too many: get_program_counter(0, 0)", func(o): return [o.get_program_counter(0, 0)]],
 		["too many: call(\"run_all\", 1)", func(o): return [o.call("run_all", 1)]],
-		["too many: callv(\"parse_source_code\", [\"CLR /1\", 2])", func(o): return [o.callv("parse_source_code", ["CLR /1", 2])]],
+		["too many: callv(\"parse_source_code\", [\"CLR /1\", 2])",
+				func(o): return [o.callv("parse_source_code", ["CLR /1", 2])]],
 		["wrong type: set_registers(\"3\", [1, 2])", func(o): return [o.set_registers("3", PackedInt32Array([1, 2]))]],
 		["wrong type: set_registers(3, \"1, 2\")", func(o): return [o.set_registers(3, "1, 2")]],
 		["wrong type: parse_source_code(5)", func(o): return [o.parse_source_code(5)]],
 		["wrong type: parse_source_code(null)", func(o): return [o.parse_source_code(null)]],
 		["wrong type: call(\"set_registers\", 3, {})", func(o): return [o.call("set_registers", 3, {})]],
-		["wrong type: callv(\"set_registers\", [[1], [1]])", func(o): return [o.callv("set_registers", [PackedInt32Array([1]), PackedInt32Array([1])])]],
+		["wrong type: callv(\"set_registers\", [[1], [1]])",
+				func(o): return [o.callv("set_registers", [PackedInt32Array([1]), PackedInt32Array([1])])]],
 		["converted: set_registers(2.9, [4])", func(o): return [o.set_registers(2.9, PackedInt32Array([4]))]],
 		["converted: set_registers(true, [4])", func(o): return [o.set_registers(true, PackedInt32Array([4]))]],
 		["converted: set_registers(3, Array [4, 5])", func(o): return [o.set_registers(3, [4, 5])]],

@@ -49,7 +49,8 @@ func _classes() -> bool:
 		checks.expect("%s: inheriters" % name, ClassDB.get_inheriters_from_class(name), PackedStringArray())
 		checks.expect("%s: own properties" % name, ClassDB.class_get_property_list(name, true), [])
 		checks.expect("%s: own signals" % name, ClassDB.class_get_signal_list(name, true), [])
-		checks.expect("%s: own constants" % name, ClassDB.class_get_integer_constant_list(name, true), PackedStringArray())
+		checks.expect("%s: own constants" % name, ClassDB.class_get_integer_constant_list(name, true),
+				PackedStringArray())
 		var made: Object = ClassDB.instantiate(name)
 		checks.expect("%s: ClassDB.instantiate" % name, made.get_class() if made != null else "", name)
 		checks.expect_true("%s: is_class" % name, made != null and made.is_class(name) and made.is_class("RefCounted"))
@@ -70,7 +71,8 @@ func _machine_methods() -> bool:
 	for row in MACHINE_METHODS:
 		var name: String = row[0]
 		checks.expect_true("%s: class_has_method" % name, ClassDB.class_has_method(MACHINE, name, true))
-		checks.expect("%s: argument count" % name, ClassDB.class_get_method_argument_count(MACHINE, name, true), row[1].size())
+		checks.expect("%s: argument count" % name,
+				ClassDB.class_get_method_argument_count(MACHINE, name, true), row[1].size())
 		var index := names.find(name)
 		if index < 0:
 			continue
@@ -112,7 +114,8 @@ func _terrain_engine() -> bool:
 # The engine writes an object as <Class#id>, its own classes and extension classes alike.
 func _as_text() -> bool:
 	var engine_object := RefCounted.new()
-	checks.expect("an engine RefCounted (the reference)", str(engine_object), "<RefCounted#%d>" % engine_object.get_instance_id())
+	checks.expect("an engine RefCounted (the reference)", str(engine_object),
+			"<RefCounted#%d>" % engine_object.get_instance_id())
 	var vm := OrvaneVirtualMachine.new()
 	checks.expect("str(machine)", str(vm), "<OrvaneVirtualMachine#%d>" % vm.get_instance_id())
 	checks.expect("a machine in an Array", str([vm]), "[<OrvaneVirtualMachine#%d>]" % vm.get_instance_id())

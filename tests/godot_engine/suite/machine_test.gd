@@ -118,7 +118,8 @@ func _run_texts() -> bool:
 	checks.expect("the counter stays on it", vm.get_program_counter(), 1)
 	for counter in [2, -1, 2147483647]:
 		vm.set_registers(3, registers([counter]))
-		checks.expect("run_step at %d" % counter, vm.run_step(), "Program counter pointing outside program scope: %d" % counter)
+		checks.expect("run_step at %d" % counter, vm.run_step(),
+				"Program counter pointing outside program scope: %d" % counter)
 		checks.expect("run_all at %d" % counter, vm.run_all(), "")
 	return true
 
@@ -208,7 +209,8 @@ func _step_limit_by_set_setting() -> bool:
 	vm = OrvaneVirtualMachine.new()
 	vm.set_registers(4, registers([0, 6, 3, 0]))
 	vm.parse_source_code(example)
-	checks.expect("a failing step", vm.run_all(), "Execution failed at line: 5 with error: Pointing outside register memory at /4")
+	checks.expect("a failing step", vm.run_all(),
+			"Execution failed at line: 5 with error: Pointing outside register memory at /4")
 	checks.expect("the registers before it", vm.get_registers(), registers([4, 6, 3, 6]))
 
 	# A program that never ends stops at the limit, again and again.
@@ -283,7 +285,8 @@ func _many_machines() -> bool:
 		var vm := machines[i]
 		if vm.get_registers() != registers([1, i, 2 * i]) or vm.get_program_size() != i % 3 + 1:
 			if wrong == 0:
-				checks.fail("machine %d" % i, "registers %s, %d steps" % [Checks.show(vm.get_registers()), vm.get_program_size()])
+				checks.fail("machine %d" % i, "registers %s, %d steps"
+						% [Checks.show(vm.get_registers()), vm.get_program_size()])
 			wrong += 1
 	checks.expect("machines with the state of another", wrong, 0)
 	machines.clear()
