@@ -482,6 +482,10 @@ TEST_F(Probe, DynamicCalls) {
     const CallResult on_null = engine.call(Instance(), "add", {int64_t(0)});
     EXPECT_EQ(on_null.error.error, GDEXTENSION_CALL_ERROR_INSTANCE_IS_NULL);
     EXPECT_EQ(on_null.message, "'add': Instance is null");
+    // A plain engine object has no extension method: not found, as the engine says.
+    const CallResult on_plain = engine.call(engine.create("RefCounted"), "add", {int64_t(0)});
+    EXPECT_EQ(on_plain.error.error, GDEXTENSION_CALL_ERROR_INVALID_METHOD);
+    EXPECT_EQ(on_plain.message, "'RefCounted::add': Method not found");
     engine.call(probe, "say", {Value::string("hello")});
     EXPECT_EQ(engine.printed_lines().back(), "hello");
 }

@@ -95,12 +95,13 @@ CallTarget find_target(Engine::Impl &p_engine, const Instance &p_instance,
     if (object == nullptr || object->engine != &p_engine) {
         return target;
     }
+    // An engine object without an extension instance (a plain RefCounted) has no method the
+    // host can call: "Method not found", as the engine answers for a method its class lacks.
     target.class_name = p_instance.get_class();
-    if (!object->has_instance) {
-        return target;
-    }
     target.object = object;
-    target.method = p_engine.find_method(object->class_name, p_method);
+    if (object->has_instance) {
+        target.method = p_engine.find_method(object->class_name, p_method);
+    }
     return target;
 }
 
