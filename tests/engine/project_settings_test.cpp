@@ -2,6 +2,7 @@
 // method binds by hash, both call paths), the Engine's own access, presets, and the settings of a
 // project's project.godot.
 #include "objects/project_file.hpp"
+#include "values/dictionary.hpp"
 #include "values/variant.hpp"
 
 #include <gdextension_interface.h>
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <ostream>
 #include <string>
@@ -25,6 +28,7 @@ namespace fs = std::filesystem;
 namespace values = orvane::engine::values;
 using orvane::engine::Engine;
 using orvane::engine::EngineOptions;
+using orvane::engine::PropertyInfo;
 using orvane::engine::Value;
 
 template <typename F>
@@ -47,6 +51,14 @@ GDExtensionMethodBindPtr bind(const char *p_class, const char *p_method, int64_t
 constexpr int64_t kHasSetting = 3927539163;
 constexpr int64_t kSetSetting = 402577236;
 constexpr int64_t kGetSetting = 223050753;
+constexpr int64_t kSetInitialValue = 402577236;
+constexpr int64_t kSetAsBasic = 2678287736;
+constexpr int64_t kAddPropertyInfo = 4155329257;
+
+// The usage flags of a project setting in the property list.
+constexpr uint32_t kUsage = 2 | 4;                     // STORAGE | EDITOR
+constexpr uint32_t kBasicUsage = kUsage | (1u << 27);  // and EDITOR_BASIC_SETTING
+constexpr uint32_t kRangeHint = 1;                     // PROPERTY_HINT_RANGE
 
 // has_setting / set_setting / get_setting as an extension calls them, by one of the two paths.
 class Settings {
@@ -56,10 +68,48 @@ public:
           object_(singleton()),
           has_(bind("ProjectSettings", "has_setting", kHasSetting)),
           set_(bind("ProjectSettings", "set_setting", kSetSetting)),
-          get_(bind("ProjectSettings", "get_setting", kGetSetting)) {}
+          get_(bind("ProjectSettings", "get_setting", kGetSetting)),
+          set_initial_(bind("ProjectSettings", "set_initial_value", kSetInitialValue)),
+          set_basic_(bind("ProjectSettings", "set_as_basic", kSetAsBasic)),
+          add_info_(bind("ProjectSettings", "add_property_info", kAddPropertyInfo)) {}
 
     bool ready() const {
-        return object_ != nullptr && has_ != nullptr && set_ != nullptr && get_ != nullptr;
+        return object_ != nullptr && has_ != nullptr && set_ != nullptr && get_ != nullptr &&
+               set_initial_ != nullptr && set_basic_ != nullptr && add_info_ != nullptr;
+    }
+
+    void set_initial_value(const std::string &p_name, const values::Variant &p_value) const {
+        const values::String name = values::String::from_utf8(p_name);
+        if (pointer_) {
+            const GDExtensionConstTypePtr args[] = {&name, &p_value};
+            ptrcall()(set_initial_, object_, args, nullptr);
+            return;
+        }
+        const values::Variant argument(name);
+        call(set_initial_, {&argument, &p_value});
+    }
+
+    void set_as_basic(const std::string &p_name, bool p_basic) const {
+        const values::String name = values::String::from_utf8(p_name);
+        if (pointer_) {
+            const GDExtensionBool basic = p_basic ? 1 : 0;
+            const GDExtensionConstTypePtr args[] = {&name, &basic};
+            ptrcall()(set_basic_, object_, args, nullptr);
+            return;
+        }
+        const values::Variant argument(name);
+        const values::Variant basic(p_basic);
+        call(set_basic_, {&argument, &basic});
+    }
+
+    void add_property_info(const values::Dictionary &p_info) const {
+        if (pointer_) {
+            const GDExtensionConstTypePtr args[] = {&p_info};
+            ptrcall()(add_info_, object_, args, nullptr);
+            return;
+        }
+        const values::Variant argument(p_info);
+        call(add_info_, {&argument});
     }
 
     bool has(const std::string &p_name) const {
@@ -122,7 +172,39 @@ private:
     GDExtensionMethodBindPtr has_;
     GDExtensionMethodBindPtr set_;
     GDExtensionMethodBindPtr get_;
+    GDExtensionMethodBindPtr set_initial_;
+    GDExtensionMethodBindPtr set_basic_;
+    GDExtensionMethodBindPtr add_info_;
 };
+
+// A description for add_property_info: the given keys with their values.
+values::Dictionary description(
+    const std::vector<std::pair<const char *, values::Variant>> &p_entries) {
+    values::Dictionary info;
+    for (const auto &[key, value] : p_entries) {
+        info.set(values::Variant(values::String::from_latin1(key)), value);
+    }
+    return info;
+}
+
+values::Variant text_value(const char *p_text) {
+    return values::Variant(values::String::from_utf8(p_text));
+}
+
+// A property list entry as one comparable line.
+std::string listed(const PropertyInfo &p_info) {
+    return p_info.name + " " + Value::type_name(p_info.type) + " hint " +
+           std::to_string(p_info.hint) + " '" + p_info.hint_string + "' usage " +
+           std::to_string(p_info.usage);
+}
+
+std::vector<std::string> property_list(const Engine &p_engine) {
+    std::vector<std::string> lines;
+    for (const PropertyInfo &info : p_engine.project_settings_property_list()) {
+        lines.push_back(listed(info));
+    }
+    return lines;
+}
 
 std::string text(const values::Variant &p_value) {
     return std::string(values::Variant::type_name_c(p_value.get_type())) + " " +
@@ -192,6 +274,110 @@ TEST_P(SettingsPaths, SetGetHasAndEraseThroughTheMethodBinds) {
     EXPECT_TRUE(engine.error_lines().empty());
 }
 
+// A setting registered as an extension registers one: its initial value, basic flag and
+// description show in the property list, in the order the settings were first set; a feature
+// override ("name.feature") is described as its setting.
+TEST_P(SettingsPaths, InitialValueBasicFlagAndDescriptionOfASetting) {
+    Engine engine;
+    const Settings settings(GetParam());
+    ASSERT_TRUE(settings.ready());
+    settings.set("application/config/name", text_value("Orvane"));
+    settings.set("orvane_vm/run_all/step_limit", values::Variant(250));
+    settings.set("orvane_vm/run_all/step_limit.linux", values::Variant(9));
+    settings.set_initial_value("orvane_vm/run_all/step_limit", values::Variant(0));
+    settings.set_as_basic("orvane_vm/run_all/step_limit", true);
+    settings.add_property_info(description({{"name", text_value("orvane_vm/run_all/step_limit")},
+                                            {"type", values::Variant(2)},
+                                            {"hint", values::Variant(1)},
+                                            {"hint_string", text_value("0,1000,1,or_greater")}}));
+    // "hint" and "hint_string" may be left out; the name and the type of the dictionary convert.
+    settings.set("a/text", text_value("x"));
+    settings.add_property_info(
+        description({{"name", values::Variant(values::StringName::from_latin1("a/text"))},
+                     {"type", values::Variant(4.9)}}));
+    EXPECT_EQ(text(settings.get("orvane_vm/run_all/step_limit", values::Variant())), "int 250");
+    EXPECT_EQ(engine.project_setting_initial_value("orvane_vm/run_all/step_limit"),
+              Value(int64_t(0)));
+    EXPECT_TRUE(engine.project_setting_initial_value("application/config/name").is_nil());
+    const std::string usage = std::to_string(kUsage);
+    const std::string basic = std::to_string(kBasicUsage);
+    EXPECT_EQ(
+        property_list(engine),
+        (std::vector<std::string>{
+            "application/config/name String hint 0 '' usage " + usage,
+            "orvane_vm/run_all/step_limit int hint 1 '0,1000,1,or_greater' usage " + basic,
+            "orvane_vm/run_all/step_limit.linux int hint 1 '0,1000,1,or_greater' usage " + usage,
+            "a/text String hint 0 '' usage " + usage,
+        }));
+    // Not basic any more; a new description replaces the old one.
+    settings.set_as_basic("orvane_vm/run_all/step_limit", false);
+    settings.add_property_info(description(
+        {{"name", text_value("orvane_vm/run_all/step_limit")}, {"type", values::Variant(3)}}));
+    EXPECT_EQ(property_list(engine)[1],
+              "orvane_vm/run_all/step_limit float hint 0 '' usage " + usage);
+    EXPECT_TRUE(engine.error_lines().empty());
+}
+
+// What the engine refuses it refuses with its own line, and nothing changes.
+TEST_P(SettingsPaths, DescribingASettingThatIsNotThereIsRefused) {
+    struct Case {
+        const char *name;
+        std::function<void(const Settings &)> call;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"initial value",
+         [](const Settings &p_settings) {
+             p_settings.set_initial_value("a/absent", values::Variant(0));
+         },
+         "ERROR: Request for nonexistent project setting: 'a/absent'."},
+        {"basic", [](const Settings &p_settings) { p_settings.set_as_basic("a/absent", true); },
+         "ERROR: Request for nonexistent project setting: 'a/absent'."},
+        {"description of an absent setting",
+         [](const Settings &p_settings) {
+             p_settings.add_property_info(
+                 description({{"name", text_value("a/absent")}, {"type", values::Variant(2)}}));
+         },
+         "ERROR: Condition \"!props.has(pinfo.name)\" is true."},
+        {"description without a name",
+         [](const Settings &p_settings) {
+             p_settings.add_property_info(description({{"type", values::Variant(2)}}));
+         },
+         "ERROR: Condition \"!p_info.has(\"name\")\" is true."},
+        {"description without a type",
+         [](const Settings &p_settings) {
+             p_settings.add_property_info(description({{"name", text_value("a/present")}}));
+         },
+         "ERROR: Condition \"!p_info.has(\"type\")\" is true."},
+        {"type past the last",
+         [](const Settings &p_settings) {
+             p_settings.add_property_info(
+                 description({{"name", text_value("a/present")}, {"type", values::Variant(39)}}));
+         },
+         "ERROR: Index pinfo.type = 39 is out of bounds (Variant::VARIANT_MAX = 39)."},
+        {"negative type",
+         [](const Settings &p_settings) {
+             p_settings.add_property_info(
+                 description({{"name", text_value("a/present")}, {"type", values::Variant(-1)}}));
+         },
+         "ERROR: Index pinfo.type = -1 is out of bounds (Variant::VARIANT_MAX = 39)."},
+    };
+    Engine engine;
+    const Settings settings(GetParam());
+    ASSERT_TRUE(settings.ready());
+    settings.set("a/present", values::Variant(true));
+    const std::vector<std::string> before = property_list(engine);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.call(settings);
+        EXPECT_EQ(engine.error_lines(), std::vector<std::string>{c.error});
+        engine.clear_captured();
+        EXPECT_EQ(property_list(engine), before);
+        EXPECT_TRUE(engine.project_setting_initial_value("a/absent").is_nil());
+        EXPECT_FALSE(engine.has_project_setting("a/absent"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SettingsPaths, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &p_info) {
                              return std::string(p_info.param ? "pointer_call" : "dynamic_call");
@@ -213,6 +399,38 @@ TEST(ProjectSettingsEngine, PresetsAndRunTimeSettingsAreWhatExtensionsSee) {
     engine.set_project_setting("orvane_vm/run_all/step_limit", Value());
     EXPECT_FALSE(settings.has("orvane_vm/run_all/step_limit"));
     EXPECT_TRUE(engine.project_setting("orvane_vm/run_all/step_limit").is_nil());
+}
+
+// The initial value is a copy of what was given, as the engine keeps it. Erasing a setting
+// forgets its initial value and basic flag, not its description, and a setting set again comes
+// last in the list.
+TEST(ProjectSettingsEngine, ErasingASettingKeepsOnlyItsDescription) {
+    Engine engine;
+    const Settings settings(true);
+    ASSERT_TRUE(settings.ready());
+    values::Array numbers;
+    numbers.push_back(values::Variant(1));
+    settings.set("a/list", values::Variant(numbers));
+    settings.set("a/other", values::Variant(1.5));
+    settings.set_initial_value("a/list", values::Variant(numbers));
+    numbers.push_back(values::Variant(2));  // the setting's array changes, the initial one does not
+    EXPECT_EQ(engine.project_setting("a/list").stringify(), "[1, 2]");
+    EXPECT_EQ(engine.project_setting_initial_value("a/list").stringify(), "[1]");
+    settings.set_as_basic("a/list", true);
+    settings.add_property_info(description({{"name", text_value("a/list")},
+                                            {"type", values::Variant(28)},
+                                            {"hint_string", text_value("int")}}));
+    settings.set("a/list", values::Variant());
+    EXPECT_TRUE(engine.project_setting_initial_value("a/list").is_nil());
+    EXPECT_EQ(property_list(engine),
+              std::vector<std::string>{"a/other float hint 0 '' usage " + std::to_string(kUsage)});
+    settings.set("a/list", values::Variant(7));
+    EXPECT_EQ(property_list(engine),
+              (std::vector<std::string>{
+                  "a/other float hint 0 '' usage " + std::to_string(kUsage),
+                  "a/list Array hint 0 'int' usage " + std::to_string(kUsage),
+              }));
+    EXPECT_TRUE(engine.error_lines().empty());
 }
 
 // --- project.godot ---

@@ -396,14 +396,25 @@ public:
 
     // Project settings, as the engine's ProjectSettings singleton (global_get_singleton
     // "ProjectSettings", one engine object per Engine) offers them to extensions through
-    // has_setting / set_setting / get_setting. They start as options().project_settings; when
+    // has_setting / set_setting / get_setting, and set_initial_value / set_as_basic /
+    // add_property_info on a setting that exists (else the engine's error line: "Request for
+    // nonexistent project setting: '<name>'."). They start as options().project_settings; when
     // open() loads a library from a project folder with a project.godot, the file's
     // "[section] key=value" entries (integers, floats, bools, null, strings, StringNames and
     // PackedStringArrays) fill in the settings not set yet, named "section/key" ("key" outside a
-    // section). Setting NIL erases a setting; project_setting() gives NIL for one that is absent.
+    // section). Setting NIL erases a setting (its initial value and basic flag with it, not its
+    // description); project_setting() gives NIL for one that is absent.
     void set_project_setting(const std::string &p_name, const Value &p_value);
     Value project_setting(const std::string &p_name) const;
     bool has_project_setting(const std::string &p_name) const;
+    // The initial value set_initial_value gave a setting (a copy as the engine keeps it); NIL
+    // when none was given or the setting is absent.
+    Value project_setting_initial_value(const std::string &p_name) const;
+    // Every setting as the engine's ProjectSettings.get_property_list() shows it, in the order
+    // the settings were first set: its name, the type, hint and hint string add_property_info gave
+    // it (else its value's type and no hint), and the usage STORAGE | EDITOR, with
+    // EDITOR_BASIC_SETTING for a basic one.
+    std::vector<PropertyInfo> project_settings_property_list() const;
 
     // True once this engine ran out of memory: an allocation of the host failed while this
     // engine was in charge (a value function, the class database, a captured line that could

@@ -4,6 +4,9 @@
 #include "builtins/api_table.hpp"
 #include "object_functions.hpp"
 #include "value_access.hpp"
+#include "values/dictionary.hpp"
+#include "values/string.hpp"
+#include "values/variant.hpp"
 
 #include <array>
 #include <cstring>
@@ -31,11 +34,46 @@ constexpr GDExtensionVariantType kBool = GDEXTENSION_VARIANT_TYPE_BOOL;
 constexpr GDExtensionVariantType kInt = GDEXTENSION_VARIANT_TYPE_INT;
 constexpr GDExtensionVariantType kString = GDEXTENSION_VARIANT_TYPE_STRING;
 constexpr GDExtensionVariantType kStringName = GDEXTENSION_VARIANT_TYPE_STRING_NAME;
+constexpr GDExtensionVariantType kDictionary = GDEXTENSION_VARIANT_TYPE_DICTIONARY;
 // An argument or result of any type: an engine Variant in its slot.
 constexpr GDExtensionVariantType kAny = GDEXTENSION_VARIANT_TYPE_VARIANT_MAX;
 
 // True when the object's class (extension or engine) has a method of that name.
 bool has_method(EngineObject *p_object, const std::string &p_name);
+
+const values::Variant &engine_variant(const Value &p_value) {
+    return *static_cast<const values::Variant *>(p_value.variant_ptr());
+}
+
+// ProjectSettings.add_property_info: the description of an existing setting in a Dictionary of
+// "name" and "type", and maybe "hint" and "hint_string", read with the engine's conversions and
+// checked as the engine checks it (each refusal its error line).
+void add_property_info(Engine::Impl *p_engine, const Value &p_info) {
+    const values::Dictionary *info = engine_variant(p_info).get_dictionary();
+    const auto entry = [info](const char *p_key) -> const values::Variant * {
+        return info != nullptr ? info->getptr(values::Variant(values::String::from_latin1(p_key)))
+                               : nullptr;
+    };
+    const values::Variant *name = entry("name");
+    if (name == nullptr) {
+        p_engine->error("Condition \"!p_info.has(\"name\")\" is true.");
+        return;
+    }
+    const values::Variant *type = entry("type");
+    if (type == nullptr) {
+        p_engine->error("Condition \"!p_info.has(\"type\")\" is true.");
+        return;
+    }
+    PropertyInfo description;
+    description.name = name->to_string().utf8();
+    if (const values::Variant *hint = entry("hint")) {
+        description.hint = static_cast<uint32_t>(hint->to_int());
+    }
+    if (const values::Variant *hint_string = entry("hint_string")) {
+        description.hint_string = hint_string->to_string().utf8();
+    }
+    p_engine->add_setting_description(description, type->to_int());
+}
 
 // One table of every engine method the host answers for.
 const Bind kBinds[] = {
@@ -159,6 +197,41 @@ const Bind kBinds[] = {
      kAny,
      [](EngineObject *p_object, const Value *p_args) {
          return p_object->engine->get_setting(p_args[0].as_string(), p_args[1]);
+     }},
+    {"ProjectSettings",
+     "set_initial_value",
+     402577236,
+     2,
+     2,
+     {kString, kAny},
+     kNil,
+     [](EngineObject *p_object, const Value *p_args) {
+         // A copy, so that changing an Array or Dictionary setting leaves its initial value.
+         const values::Variant initial = engine_variant(p_args[1]).duplicate();
+         p_object->engine->set_initial_value(p_args[0].as_string(), to_value(&initial));
+         return Value();
+     }},
+    {"ProjectSettings",
+     "set_as_basic",
+     2678287736,
+     2,
+     2,
+     {kString, kBool},
+     kNil,
+     [](EngineObject *p_object, const Value *p_args) {
+         p_object->engine->set_as_basic(p_args[0].as_string(), p_args[1].as_bool());
+         return Value();
+     }},
+    {"ProjectSettings",
+     "add_property_info",
+     4155329257,
+     1,
+     1,
+     {kDictionary, kNil},
+     kNil,
+     [](EngineObject *p_object, const Value *p_args) {
+         add_property_info(p_object->engine, p_args[0]);
+         return Value();
      }},
 };
 
@@ -329,6 +402,10 @@ Value read_slot(GDExtensionVariantType p_type, GDExtensionConstTypePtr p_slot) {
             return Value::string(string_text(p_slot));
         case kStringName:
             return Value::string(name_text(p_slot));
+        case kDictionary: {
+            const values::Variant held(*static_cast<const values::Dictionary *>(p_slot));
+            return to_value(&held);
+        }
         case kAny:
             return to_value(p_slot);
         default:

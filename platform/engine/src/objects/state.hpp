@@ -95,8 +95,18 @@ struct Engine::Impl {
 
     // Project settings (ProjectSettings): options().project_settings, then what project.godot
     // files and the extensions set. The singleton object lives as long as the engine.
+    struct Setting {
+        Value value;
+        uint64_t order = 0;  // when it was first set: its place in the property list
+        Value initial;       // set_initial_value's (NIL: none)
+        bool basic = false;  // set_as_basic
+    };
     mutable std::mutex settings_mutex;
-    std::map<std::string, Value> settings;
+    std::map<std::string, Setting> settings;
+    uint64_t next_setting_order = 0;
+    // add_property_info's descriptions by setting name; kept when the setting is erased, as the
+    // engine keeps them.
+    std::map<std::string, PropertyInfo> setting_descriptions;
     std::set<std::string> project_files_read;
     EngineObject *project_settings = nullptr;
 
@@ -115,6 +125,13 @@ struct Engine::Impl {
     bool has_setting(const std::string &p_name) const;
     Value get_setting(const std::string &p_name, const Value &p_default) const;
     void set_setting(const std::string &p_name, const Value &p_value);  // NIL erases
+    // ProjectSettings.set_initial_value / set_as_basic / add_property_info on an existing setting
+    // (else the engine's error line, and nothing changes). p_value is the initial value itself
+    // (the caller duplicates it, as the engine does).
+    void set_initial_value(const std::string &p_name, const Value &p_value);
+    void set_as_basic(const std::string &p_name, bool p_basic);
+    // p_type is the description's type as given (the engine checks its range after the name).
+    void add_setting_description(PropertyInfo p_description, int64_t p_type);
     // Fills in the settings not set yet from the project.godot of p_project_folder, once per
     // folder (an unreadable file is reported).
     void read_project_file(const std::string &p_project_folder);
