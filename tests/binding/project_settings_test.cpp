@@ -1,7 +1,9 @@
 // The engine's ProjectSettings singleton through the layer: one wrapper of the engine's object,
 // settings read with a default, written, overwritten and erased. Skipped while the engine has no
 // such singleton (then only the layer's report of the missing singleton is checked).
+#include <godot_cpp/classes/global_constants.hpp>
 #include <godot_cpp/classes/project_settings.hpp>
+#include <godot_cpp/variant/dictionary.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "layer_engine.hpp"
 #include "value_printers.hpp"
 
+using godot::Dictionary;
 using godot::Object;
 using godot::PackedInt32Array;
 using godot::ProjectSettings;
@@ -112,6 +115,60 @@ TEST_F(ProjectSettingsTest, SettingNullErasesTheSetting) {
     settings->set_setting(name, Variant());
     EXPECT_FALSE(settings->has_setting(name));
     expect_same(settings->get_setting(name, Variant(int64_t(9))), Variant(int64_t(9)), "erased");
+}
+
+// The engine's entry for a setting in its property list, as one line ("" when it has none).
+std::string listed(const std::string &p_name) {
+    for (const orvane::engine::PropertyInfo &info :
+         orvane_binding_test::engine().project_settings_property_list()) {
+        if (info.name == p_name) {
+            return orvane::engine::Value::type_name(info.type) + " hint " +
+                   std::to_string(info.hint) + " '" + info.hint_string + "' usage " +
+                   std::to_string(info.usage);
+        }
+    }
+    return "";
+}
+
+// A setting described as a plug-in describes its own: the engine keeps the initial value, the
+// basic flag and the description the layer hands over, and refuses them for an absent setting.
+TEST_F(ProjectSettingsTest, DescribesASettingToTheEngine) {
+    const String name("orvane_tests/described/limit");
+    settings->set_setting(name, Variant(int64_t(12)));
+    settings->set_initial_value(name, Variant(int64_t(0)));
+    settings->set_as_basic(name, true);
+    Dictionary info;
+    EXPECT_TRUE(info.set("name", name));
+    EXPECT_TRUE(info.set("type", static_cast<int64_t>(Variant::INT)));
+    EXPECT_TRUE(info.set("hint", static_cast<int64_t>(godot::PROPERTY_HINT_RANGE)));
+    EXPECT_TRUE(info.set("hint_string", "0,100,1,or_greater"));
+    settings->add_property_info(info);
+    EXPECT_EQ(
+        orvane_binding_test::engine().project_setting_initial_value("orvane_tests/described/limit"),
+        orvane::engine::Value(int64_t(0)));
+    EXPECT_EQ(listed("orvane_tests/described/limit"),
+              "int hint 1 '0,100,1,or_greater' usage " + std::to_string(6 | (1 << 27)));
+    settings->set_as_basic(name, false);
+    EXPECT_EQ(listed("orvane_tests/described/limit"), "int hint 1 '0,100,1,or_greater' usage 6");
+    expect_same(settings->get_setting(name), Variant(int64_t(12)), "value unchanged");
+
+    const String absent("orvane_tests/described/absent");
+    settings->set_initial_value(absent, Variant(int64_t(1)));
+    settings->set_as_basic(absent, true);
+    Dictionary absent_info;
+    absent_info.set("name", absent);
+    absent_info.set("type", static_cast<int64_t>(Variant::INT));
+    settings->add_property_info(absent_info);
+    EXPECT_EQ(orvane_binding_test::take_errors(),
+              (std::vector<std::string>{
+                  "ERROR: Request for nonexistent project setting: "
+                  "'orvane_tests/described/absent'.",
+                  "ERROR: Request for nonexistent project setting: "
+                  "'orvane_tests/described/absent'.",
+                  "ERROR: Condition \"!props.has(pinfo.name)\" is true.",
+              }));
+    EXPECT_FALSE(settings->has_setting(absent));
+    settings->set_setting(name, Variant());
 }
 
 TEST_F(ProjectSettingsTest, NamesAreExact) {

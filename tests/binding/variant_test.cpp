@@ -1,5 +1,6 @@
 // Variant, Array and String formatting.
 #include <godot_cpp/classes/object.hpp>
+#include <godot_cpp/variant/dictionary.hpp>
 #include <godot_cpp/variant/variant.hpp>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "value_printers.hpp"
 
 using godot::Array;
+using godot::Dictionary;
 using godot::PackedInt32Array;
 using godot::PackedStringArray;
 using godot::String;
@@ -23,6 +25,7 @@ namespace {
 
 class VariantTest : public orvane_binding_test::LayerTest {};
 class ArrayTest : public orvane_binding_test::LayerTest {};
+class DictionaryTest : public orvane_binding_test::LayerTest {};
 class StringFormat : public orvane_binding_test::LayerTest {};
 
 TEST_F(VariantTest, TypeCodesAreTheEngines) {
@@ -236,6 +239,45 @@ TEST_F(ArrayTest, CopiesShareTheirContents) {
     EXPECT_EQ(Array(PackedStringArray{"p", "q"}), Array::make("p", "q"));
     a.append_array(a);
     EXPECT_EQ(a.size(), 10);
+}
+
+TEST_F(DictionaryTest, KeysValuesAndSharedContents) {
+    Dictionary a;
+    EXPECT_TRUE(a.is_empty());
+    EXPECT_TRUE(a.set("name", "orvane"));
+    EXPECT_TRUE(a.set(2, 2.5));
+    EXPECT_TRUE(a.set("name", 7));  // replaces
+    EXPECT_EQ(a.size(), 2);
+    EXPECT_FALSE(a.is_empty());
+    EXPECT_TRUE(a.has("name"));
+    EXPECT_TRUE(a.has(StringName("name")));  // String and StringName of one text: one key
+    EXPECT_FALSE(a.has(2.0));                // an int key is not a float key
+    EXPECT_EQ(a.get("name", Variant()), Variant(7));
+    EXPECT_EQ(a.get(2, Variant()), Variant(2.5));
+    EXPECT_EQ(a.get("absent", "default"), Variant("default"));
+    Dictionary b = a;
+    b.set("more", true);
+    EXPECT_EQ(a.size(), 3);
+    Dictionary c;
+    c = a;
+    EXPECT_TRUE(c.has("more"));
+    Dictionary moved(std::move(c));
+    EXPECT_EQ(moved.size(), 3);
+}
+
+TEST_F(DictionaryTest, ThroughAVariant) {
+    Dictionary a;
+    a.set("k", PackedInt32Array{1, 2});
+    const Variant held(a);
+    EXPECT_EQ(held.get_type(), Variant::DICTIONARY);
+    EXPECT_EQ(held.stringify(), String("{ \"k\": [1, 2] }"));
+    Dictionary back = held;
+    back.set("added", 1);
+    EXPECT_TRUE(a.has("added"));  // the same contents
+    // Another type gives an empty dictionary.
+    for (const Variant &other : {Variant(), Variant(3), Variant(Array::make("k"))}) {
+        EXPECT_TRUE(static_cast<Dictionary>(other).is_empty());
+    }
 }
 
 TEST_F(StringFormat, GdscriptStyle) {

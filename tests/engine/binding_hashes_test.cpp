@@ -1,7 +1,8 @@
 // The binding layer writes the engine's hashes and indexes of what it looks up by hand (its lists
-// in builtin_bindings.hpp); each must be what the engine's own API description says, as the
-// host's table has it.
+// in builtin_bindings.hpp and classes/class_methods.hpp); each must be what the engine's own API
+// description says, as the host's table has it.
 #include "builtins/api_table.hpp"
+#include "classes/class_methods.hpp"
 #include "variant/builtin_bindings.hpp"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,14 @@ TEST(BindingHashes, EveryUtilityFunctionOfTheLayerIsTheEnginesWithItsHash) {
     EXPECT_NE(find_utility_function(#m_name, m_hash), nullptr) << #m_name " " #m_hash;
     ORVANE_UTILITY_FUNCTIONS(ORVANE_CHECK_UTILITY)
 #undef ORVANE_CHECK_UTILITY
+}
+
+TEST(BindingHashes, EveryClassMethodOfTheLayerIsTheEnginesWithItsHash) {
+#define ORVANE_CHECK_CLASS_METHOD(m_class, m_name, m_hash)           \
+    EXPECT_NE(find_class_method(#m_class, #m_name, m_hash), nullptr) \
+        << #m_class "." #m_name " " #m_hash;
+    ORVANE_CLASS_METHODS(ORVANE_CHECK_CLASS_METHOD)
+#undef ORVANE_CHECK_CLASS_METHOD
 }
 
 TEST(BindingHashes, EveryConstructorDestructorAndOperatorOfTheLayerIsTheEngines) {

@@ -2,6 +2,8 @@
 // instance binding, its methods called through the engine's method binds with engine values.
 #include <godot_cpp/classes/project_settings.hpp>
 
+#include "classes/class_methods.hpp"
+
 #include <atomic>
 
 namespace godot {
@@ -82,7 +84,8 @@ ProjectSettings::~ProjectSettings() {
 }
 
 bool ProjectSettings::has_setting(const String &p_name) const {
-    static const GDExtensionMethodBindPtr bind = method_bind("has_setting", 3927539163);
+    static const GDExtensionMethodBindPtr bind =
+        method_bind("has_setting", ORVANE_CLASS_METHOD_HASH(ProjectSettings, has_setting));
     static std::atomic<bool> reported{false};
     if (!check_method_bind(bind, reported, __func__, __LINE__)) {
         return false;
@@ -94,7 +97,8 @@ bool ProjectSettings::has_setting(const String &p_name) const {
 }
 
 void ProjectSettings::set_setting(const String &p_name, const Variant &p_value) {
-    static const GDExtensionMethodBindPtr bind = method_bind("set_setting", 402577236);
+    static const GDExtensionMethodBindPtr bind =
+        method_bind("set_setting", ORVANE_CLASS_METHOD_HASH(ProjectSettings, set_setting));
     static std::atomic<bool> reported{false};
     if (!check_method_bind(bind, reported, __func__, __LINE__)) {
         return;
@@ -104,7 +108,8 @@ void ProjectSettings::set_setting(const String &p_name, const Variant &p_value) 
 }
 
 Variant ProjectSettings::get_setting(const String &p_name, const Variant &p_default_value) const {
-    static const GDExtensionMethodBindPtr bind = method_bind("get_setting", 223050753);
+    static const GDExtensionMethodBindPtr bind =
+        method_bind("get_setting", ORVANE_CLASS_METHOD_HASH(ProjectSettings, get_setting));
     static std::atomic<bool> reported{false};
     if (!check_method_bind(bind, reported, __func__, __LINE__)) {
         return Variant();
@@ -115,6 +120,40 @@ Variant ProjectSettings::get_setting(const String &p_name, const Variant &p_defa
     internal::gdextension_interface_object_method_bind_ptrcall(bind, _owner, arguments,
                                                                result._native_ptr());
     return result;
+}
+
+void ProjectSettings::set_initial_value(const String &p_name, const Variant &p_value) {
+    static const GDExtensionMethodBindPtr bind = method_bind(
+        "set_initial_value", ORVANE_CLASS_METHOD_HASH(ProjectSettings, set_initial_value));
+    static std::atomic<bool> reported{false};
+    if (!check_method_bind(bind, reported, __func__, __LINE__)) {
+        return;
+    }
+    const GDExtensionConstTypePtr arguments[] = {p_name._native_ptr(), p_value._native_ptr()};
+    internal::gdextension_interface_object_method_bind_ptrcall(bind, _owner, arguments, nullptr);
+}
+
+void ProjectSettings::set_as_basic(const String &p_name, bool p_basic) {
+    static const GDExtensionMethodBindPtr bind =
+        method_bind("set_as_basic", ORVANE_CLASS_METHOD_HASH(ProjectSettings, set_as_basic));
+    static std::atomic<bool> reported{false};
+    if (!check_method_bind(bind, reported, __func__, __LINE__)) {
+        return;
+    }
+    const int8_t basic = p_basic ? 1 : 0;  // a bool slot is one byte
+    const GDExtensionConstTypePtr arguments[] = {p_name._native_ptr(), &basic};
+    internal::gdextension_interface_object_method_bind_ptrcall(bind, _owner, arguments, nullptr);
+}
+
+void ProjectSettings::add_property_info(const Dictionary &p_hint) {
+    static const GDExtensionMethodBindPtr bind = method_bind(
+        "add_property_info", ORVANE_CLASS_METHOD_HASH(ProjectSettings, add_property_info));
+    static std::atomic<bool> reported{false};
+    if (!check_method_bind(bind, reported, __func__, __LINE__)) {
+        return;
+    }
+    const GDExtensionConstTypePtr arguments[] = {p_hint._native_ptr()};
+    internal::gdextension_interface_object_method_bind_ptrcall(bind, _owner, arguments, nullptr);
 }
 
 }  // namespace godot

@@ -50,6 +50,11 @@
     X(Array, ARRAY, has, 3680194679)                                    \
     X(Array, ARRAY, find, 2336346817)                                   \
     X(Array, ARRAY, duplicate, 636440122)                               \
+    X(Dictionary, DICTIONARY, size, 3173160232)                         \
+    X(Dictionary, DICTIONARY, is_empty, 3918633141)                     \
+    X(Dictionary, DICTIONARY, has, 3680194679)                          \
+    X(Dictionary, DICTIONARY, get, 2205440559)                          \
+    X(Dictionary, DICTIONARY, set, 2175348267)                          \
     X(PackedInt32Array, PACKED_INT32_ARRAY, size, 3173160232)           \
     X(PackedInt32Array, PACKED_INT32_ARRAY, is_empty, 3918633141)       \
     X(PackedInt32Array, PACKED_INT32_ARRAY, set, 3638975848)            \
@@ -101,6 +106,8 @@
     X(Array, ARRAY, 1)                                          \
     X(Array, ARRAY, 4) /* from PackedInt32Array */              \
     X(Array, ARRAY, 8) /* from PackedStringArray */             \
+    X(Dictionary, DICTIONARY, 0)                                \
+    X(Dictionary, DICTIONARY, 1)                                \
     X(PackedInt32Array, PACKED_INT32_ARRAY, 0)                  \
     X(PackedInt32Array, PACKED_INT32_ARRAY, 1)                  \
     X(PackedInt32Array, PACKED_INT32_ARRAY, 2) /* from Array */ \
@@ -113,6 +120,7 @@
     X(String, STRING)                       \
     X(StringName, STRING_NAME)              \
     X(Array, ARRAY)                         \
+    X(Dictionary, DICTIONARY)               \
     X(PackedInt32Array, PACKED_INT32_ARRAY) \
     X(PackedStringArray, PACKED_STRING_ARRAY)
 

@@ -120,6 +120,10 @@ Variant::Variant(const Array &p_array) {
     make_from(GDEXTENSION_VARIANT_TYPE_ARRAY, _native_ptr(), p_array._native_ptr());
 }
 
+Variant::Variant(const Dictionary &p_dictionary) {
+    make_from(GDEXTENSION_VARIANT_TYPE_DICTIONARY, _native_ptr(), p_dictionary._native_ptr());
+}
+
 Variant::Variant(const PackedInt32Array &p_array) {
     make_from(GDEXTENSION_VARIANT_TYPE_PACKED_INT32_ARRAY, _native_ptr(), p_array._native_ptr());
 }
@@ -255,6 +259,10 @@ Variant::operator Array() const {
         default:
             return Array();
     }
+}
+
+Variant::operator Dictionary() const {
+    return get_type() == DICTIONARY ? Dictionary(this) : Dictionary();
 }
 
 Variant::operator PackedInt32Array() const {

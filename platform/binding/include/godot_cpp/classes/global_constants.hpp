@@ -73,6 +73,7 @@ enum MethodFlags {
 
 enum PropertyHint {
     PROPERTY_HINT_NONE = 0,
+    PROPERTY_HINT_RANGE = 1,
     PROPERTY_HINT_RESOURCE_TYPE = 17,
 };
 

@@ -5,6 +5,7 @@
 
 #define ORVANE_BINDING_INTERFACE_FUNCTIONS(X)                                                   \
     X(get_godot_version, GDExtensionInterfaceGetGodotVersion)                                   \
+    X(print_warning, GDExtensionInterfacePrintWarning)                                          \
     X(mem_alloc, GDExtensionInterfaceMemAlloc)                                                  \
     X(mem_realloc, GDExtensionInterfaceMemRealloc)                                              \
     X(mem_free, GDExtensionInterfaceMemFree)                                                    \

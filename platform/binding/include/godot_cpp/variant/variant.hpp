@@ -9,9 +9,11 @@
 #include <godot_cpp/variant/packed_string_array.hpp>
 #include <godot_cpp/variant/string.hpp>
 #include <godot_cpp/variant/string_name.hpp>
-// array.hpp includes this header at its end, so Array is complete here whichever comes first.
+// array.hpp and dictionary.hpp include this header at their end, so Array and Dictionary are
+// complete here whichever comes first.
 #include <godot_cpp/variant/array.hpp>
 #include <godot_cpp/variant/builtin_types.hpp>
+#include <godot_cpp/variant/dictionary.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -140,6 +142,7 @@ public:
     Variant(const wchar_t *p_string);
     Variant(const StringName &p_string_name);
     Variant(const Array &p_array);
+    Variant(const Dictionary &p_dictionary);
     Variant(const PackedInt32Array &p_array);
     Variant(const PackedStringArray &p_array);
     // Defined by the class machinery (it needs the object's engine owner).
@@ -168,6 +171,7 @@ public:
     operator String() const;
     operator StringName() const;
     operator Array() const;
+    operator Dictionary() const;
     operator PackedInt32Array() const;
     operator PackedStringArray() const;
     // Defined by the class machinery (it needs the instance binding).
