@@ -3,7 +3,8 @@
 // A script hands the machine a program in a line-oriented assembly text, sets up a register file of
 // signed 32-bit integers whose register 0 is the program counter, then runs the program one step at
 // a time or to its end. The machine never throws and never prints: every outcome is a returned text
-// (empty for success) or, for the parser, a list of error lines.
+// (empty for success) or, for the parser, a list of error lines. The one exception is a project
+// misconfigured as below: a step limit that is not an integer is warned about.
 //
 // Memory: a call whose outcome cannot be had in full never looks like a success. A parse that runs
 // out of memory leaves the program empty and returns one line starting "Error: Not enough memory";
@@ -14,9 +15,11 @@
 // a machine with no registers (the engine reports the refused memory itself).
 //
 // So that a player's program cannot hold the game up, the project setting
-// "orvane_vm/run_all/step_limit" (an integer, 0 by default) bounds run_all: with N > 0 a call runs
-// at most N steps and, when the program has not ended by then, returns "Step limit reached after N
-// steps." with the counter on the next step, so the next call goes on from there.
+// "orvane_vm/run_all/step_limit" (an integer, 0 by default, registered with the engine when the
+// plug-in loads) bounds run_all: with N > 0 a call runs at most N steps and, when the program has
+// not ended by then, returns "Step limit reached after N steps." with the counter on the next step,
+// so the next call goes on from there. A value of another type is no limit, and the engine's
+// warning output says so once (src/step_limit_setting.hpp).
 //
 // The class is the engine's face of the machine core (orvane_vm_core): it converts the engine's
 // values at the border and keeps the core's program and register file.

@@ -6,9 +6,9 @@
 #include "orvane_vm_core/parser.hpp"
 #include "orvane_vm_core/text.hpp"
 #include "orvane_vm_core/utf8.hpp"
+#include "step_limit_setting.hpp"
 
 #include <godot_cpp/classes/project_settings.hpp>
-#include <godot_cpp/variant/variant.hpp>
 #include <orvane_plugin/method_binding.hpp>
 #include <orvane_plugin/object_text.hpp>
 
@@ -124,54 +124,12 @@ private:
     bool lost = false;
 };
 
-// The project setting that bounds run_all: at most this many steps per call.
-constexpr const char *STEP_LIMIT_SETTING = "orvane_vm/run_all/step_limit";
-
-// The name of the setting as an engine text in `name`, made now unless it was made before; false
-// when it cannot be had.
-bool have_setting_name(String &name) {
-    const int64_t length = static_cast<int64_t>(std::strlen(STEP_LIMIT_SETTING));
-    if (name.length() != length) {
-        name = String(STEP_LIMIT_SETTING);
-    }
-    return name.length() == length;
-}
-
-// The step limit of one run_all call, read from the project settings every call so that a change
-// is seen by the next one; 0 for no limit. Only an integer sets a limit, and only a positive one:
-// 0 (the default) and negative values mean no limit, and so does a value of any other type (a
-// float, a bool, a text) rather than a guess at what it was meant to say. Without the engine's
-// settings there is no limit either. False when the setting cannot be read for want of memory:
-// no run then, since it could be one without its limit.
-bool read_step_limit(String &name, uint64_t &limit) {
-    limit = 0;
-    godot::ProjectSettings *settings = godot::ProjectSettings::get_singleton();
-    if (settings == nullptr) {
-        return true;
-    }
-    if (!have_setting_name(name)) {
-        return false;
-    }
-    const godot::Variant value = settings->get_setting(name, 0);
-    // An absent setting comes back as the default and none is ever null (null erases one): a null
-    // value is a call that did not happen, for want of memory in the engine or the bindings.
-    if (value.get_type() == godot::Variant::NIL) {
-        return false;
-    }
-    if (value.get_type() != godot::Variant::INT) {
-        return true;
-    }
-    const int64_t steps = value;
-    limit = steps > 0 ? static_cast<uint64_t>(steps) : 0;
-    return true;
-}
-
 }  // namespace
 
 OrvaneVirtualMachine::OrvaneVirtualMachine() {
     // Whatever cannot be had now is tried again when it is needed.
     (void)memory_note_lines();
-    (void)have_setting_name(step_limit_setting);
+    (void)have_step_limit_setting_name(step_limit_setting);
 }
 
 String OrvaneVirtualMachine::memory_note() {

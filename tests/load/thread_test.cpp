@@ -1,7 +1,7 @@
 // Many machines live at once, one thread per machine, all started together: as plain machine cores,
 // and as engine instances of every plug-in build called through the bound methods. Machines share
-// only the constant instruction tables, so ThreadSanitizer must find nothing, and every machine
-// must end as if it ran alone.
+// only the constant instruction tables (and the record of the last step limit warned about), so
+// ThreadSanitizer must find nothing, and every machine must end as if it ran alone.
 #include "load_support.hpp"
 
 #include <orvane_vm_core/machine.hpp>
@@ -146,6 +146,49 @@ TEST_P(Threads, EngineInstancesOnePerThread) {
     machines.clear();
     engine.unload(loaded.extension);
     EXPECT_EQ(engine.error_lines(), std::vector<std::string>{});
+}
+
+// A step limit that is not an integer is warned about once for the process, however many machines
+// read it on however many threads at once.
+TEST_P(Threads, OneWarningAboutAStepLimitThatIsNotAnInteger) {
+    orvane::engine::EngineOptions options;
+    options.project_settings["orvane_vm/run_all/step_limit"] = Value(2.5);
+    orvane::engine::Engine engine(options);
+    const orvane::engine::LoadResult loaded = engine.load(GetParam().vm);
+    ASSERT_TRUE(loaded) << loaded.error;
+    const orvane::engine::ClassInfo *machine_class = engine.find_class("OrvaneVirtualMachine");
+    ASSERT_NE(machine_class, nullptr);
+    std::vector<orvane::engine::Instance> machines;
+    for (int index = 0; index < THREADS; ++index) {
+        machines.push_back(engine.create("OrvaneVirtualMachine"));
+        ASSERT_TRUE(machines.back().is_alive());
+    }
+
+    std::vector<std::string> outcomes(THREADS);
+    run_together([&](int index) {
+        const orvane_test::BoundMethods methods(*machine_class,
+                                                machines[static_cast<std::size_t>(index)]);
+        methods.call("parse_source_code", {Value::string(orvane_test::WORKED_EXAMPLE)});
+        std::string outcome;
+        for (int round = 0; round < ROUNDS; ++round) {
+            methods.call("set_registers", {5, Value::int32_array(start_registers(index))});
+            outcome += "[" + methods.call("run_all", {}).as_string() + "]";
+        }
+        outcomes[static_cast<std::size_t>(index)] = outcome;
+    });
+    std::string unlimited;
+    for (int round = 0; round < ROUNDS; ++round) {
+        unlimited += "[]";
+    }
+    for (int index = 0; index < THREADS; ++index) {
+        EXPECT_EQ(outcomes[static_cast<std::size_t>(index)], unlimited);
+    }
+    EXPECT_EQ(engine.error_lines(),
+              std::vector<std::string>{
+                  "WARNING: Project setting \"orvane_vm/run_all/step_limit\" is of type float, "
+                  "not int: run_all runs without a step limit."});
+    machines.clear();
+    engine.unload(loaded.extension);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Threads, ::testing::ValuesIn(orvane_test::plugin_builds()),

@@ -1,6 +1,7 @@
 // A host scenario for the failing-allocator sweep: loads both plug-ins of one build in the engine
 // stand-in, creates machines and a terrain engine, calls every method of OrvaneVirtualMachine by
-// dynamic call and by pointer call, and prints every result.
+// dynamic call and by pointer call, runs them once more under a step limit that is not an integer
+// (the plug-in's one warning), and prints every result.
 //
 // Usage: oom_host_scenario BUILD (a build name of orvane_test::plugin_builds(): "orvane",
 // "godot-cpp-debug", "godot-cpp-release").
@@ -229,6 +230,11 @@ void run_scenario(const orvane_test::PluginBuild &build) {
                              "pointer");
         exercise(dynamic);
         exercise(pointer);
+        // Warned about once, by the first of the two calls.
+        engine.set_project_setting("orvane_vm/run_all/step_limit", Value(2.5));
+        check_engine(engine);
+        dynamic.run("run_all");
+        pointer.run("run_all");
         print_line(stdout,
                    std::string("terrain engine alive: ") + (terrain.is_alive() ? "yes" : "no"));
     }
