@@ -35,6 +35,14 @@ list(JOIN suite_engine_lines "|" suite_engine_lines)
 set(suite_forbid
     --forbid "^(ERROR|WARNING|SCRIPT ERROR): (?!(${suite_engine_lines})$)"
     --forbid "[Ll]eaked|Orphan StringName|unclaimed string names|still in use at exit")
+# machine_test.gd sets the step limit to a text and to a float, which the plug-in warns about (once
+# each: the host's tests count them).
+string(CONCAT machine_warnings
+    "Project setting \"orvane_vm/run_all/step_limit\" is of type (String|float), not int: "
+    "run_all runs without a step limit\\.")
+set(machine_forbid
+    --forbid "^(ERROR|WARNING|SCRIPT ERROR): (?!(${suite_engine_lines}|${machine_warnings})$)"
+    --forbid "[Ll]eaked|Orphan StringName|unclaimed string names|still in use at exit")
 
 foreach(variant IN LISTS ORVANE_ENGINE_VARIANTS)
     if(ORVANE_ENGINE_VARIANT_${variant}_ENGINE STREQUAL ORVANE_GODOT_EDITOR)
@@ -49,7 +57,7 @@ foreach(variant IN LISTS ORVANE_ENGINE_VARIANTS)
 
     orvane_add_engine_test(suite.machine PROJECT "${suite_project}" SCRIPT res://machine_test.gd
                            VARIANTS ${variant}
-                           ARGS ${suite_forbid}
+                           ARGS ${machine_forbid}
                                 -- ++ --example "${PROJECT_SOURCE_DIR}/examples/multiply.orv")
     orvane_add_engine_test(suite.classes PROJECT "${suite_project}" SCRIPT res://classes_test.gd
                            VARIANTS ${variant} ARGS ${suite_forbid} ${api_check})
