@@ -21,7 +21,6 @@ constexpr size_t kMaxArguments = 2;
 struct Bind {
     const char *class_name;
     const char *name;
-    GDExtensionInt hash;
     size_t argument_count;
     size_t required_count;  // the others have defaults (false / 0)
     std::array<GDExtensionVariantType, kMaxArguments> arguments;
@@ -75,11 +74,11 @@ void add_property_info(Engine::Impl *p_engine, const Value &p_info) {
     p_engine->add_setting_description(description, type->to_int());
 }
 
-// One table of every engine method the host answers for.
+// One table of every engine method the host answers for. A bind is found through the API table's
+// row of the method (class, name and the engine's hash), so no hash is written here.
 const Bind kBinds[] = {
     {"Object",
      "get_class",
-     201670096,
      0,
      0,
      {kNil, kNil},
@@ -87,7 +86,6 @@ const Bind kBinds[] = {
      [](EngineObject *p_object, const Value *) { return Value::string(p_object->class_name); }},
     {"Object",
      "is_class",
-     3927539163,
      1,
      1,
      {kString, kNil},
@@ -97,7 +95,6 @@ const Bind kBinds[] = {
      }},
     {"Object",
      "get_instance_id",
-     3905245786,
      0,
      0,
      {kNil, kNil},
@@ -105,7 +102,6 @@ const Bind kBinds[] = {
      [](EngineObject *p_object, const Value *) { return Value(p_object->id); }},
     {"Object",
      "notification",
-     4023243586,
      2,
      1,
      {kInt, kBool},
@@ -116,7 +112,6 @@ const Bind kBinds[] = {
      }},
     {"Object",
      "to_string",
-     2841200299,
      0,
      0,
      {kNil, kNil},
@@ -127,7 +122,6 @@ const Bind kBinds[] = {
      }},
     {"Object",
      "has_method",
-     2619796661,
      1,
      1,
      {kStringName, kNil},
@@ -137,7 +131,6 @@ const Bind kBinds[] = {
      }},
     {"RefCounted",
      "init_ref",
-     2240911060,
      0,
      0,
      {kNil, kNil},
@@ -145,7 +138,6 @@ const Bind kBinds[] = {
      [](EngineObject *p_object, const Value *) { return Value(init_ref(p_object)); }},
     {"RefCounted",
      "reference",
-     2240911060,
      0,
      0,
      {kNil, kNil},
@@ -153,7 +145,6 @@ const Bind kBinds[] = {
      [](EngineObject *p_object, const Value *) { return Value(reference(p_object)); }},
     {"RefCounted",
      "unreference",
-     2240911060,
      0,
      0,
      {kNil, kNil},
@@ -161,7 +152,6 @@ const Bind kBinds[] = {
      [](EngineObject *p_object, const Value *) { return Value(unreference(p_object)); }},
     {"RefCounted",
      "get_reference_count",
-     3905245786,
      0,
      0,
      {kNil, kNil},
@@ -169,7 +159,6 @@ const Bind kBinds[] = {
      [](EngineObject *p_object, const Value *) { return Value(reference_count(p_object)); }},
     {"ProjectSettings",
      "has_setting",
-     3927539163,
      1,
      1,
      {kString, kNil},
@@ -179,7 +168,6 @@ const Bind kBinds[] = {
      }},
     {"ProjectSettings",
      "set_setting",
-     402577236,
      2,
      2,
      {kString, kAny},
@@ -190,7 +178,6 @@ const Bind kBinds[] = {
      }},
     {"ProjectSettings",
      "get_setting",
-     223050753,
      2,
      1,
      {kString, kAny},
@@ -200,7 +187,6 @@ const Bind kBinds[] = {
      }},
     {"ProjectSettings",
      "set_initial_value",
-     402577236,
      2,
      2,
      {kString, kAny},
@@ -213,7 +199,6 @@ const Bind kBinds[] = {
      }},
     {"ProjectSettings",
      "set_as_basic",
-     2678287736,
      2,
      2,
      {kString, kBool},
@@ -224,7 +209,6 @@ const Bind kBinds[] = {
      }},
     {"ProjectSettings",
      "add_property_info",
-     4155329257,
      1,
      1,
      {kDictionary, kNil},
