@@ -31,8 +31,8 @@ struct PluginBuild {
 namespace detail {
 
 // A godot-cpp build's .gdextension files for the tests, whose entries both name the library of that
-// build's godot-cpp target: the stand-in loads the one entry of its own build type, and each build's
-// tests load its own target's library either way (cmake/godot_cpp_build).
+// build's godot-cpp target: the stand-in loads the one entry of its own build type, and each
+// build's tests load its own target's library either way (cmake/godot_cpp_build).
 inline PluginBuild godot_cpp_build(const char *p_name, Binding p_binding,
                                    const std::string &p_dir) {
     return {p_name, p_binding, p_dir + "/test_plugins/orvane_vm.gdextension",
