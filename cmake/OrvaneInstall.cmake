@@ -3,9 +3,12 @@
 #
 #   addons/<plugin>/<plugin>.gdextension
 #   addons/<plugin>/LICENSE
-#   addons/<plugin>/bin/lib<plugin>.linux.template_debug.x86_64.so     (editor, debug exports)
-#   addons/<plugin>/bin/lib<plugin>.linux.template_release.x86_64.so   (exported games)
+#   addons/<plugin>/bin/lib<plugin>.<platform>.template_debug.<arch><suffix>     (editor, debug exports)
+#   addons/<plugin>/bin/lib<plugin>.<platform>.template_release.<arch><suffix>   (exported games)
 #   bin/orvane-vm                    (when the tools are built)
+#
+# with the target's tags (OrvanePlatform.cmake): lib<plugin>.linux.template_debug.x86_64.so, for
+# example, or lib<plugin>.windows.template_release.x86_64.dll.
 #
 # Each entry's library is the target that orvane_add_plugin names for it (OrvanePlugin.cmake): the
 # debug and the release library of the plug-in against the bundled binding layer, the one library
@@ -29,9 +32,10 @@ foreach(prefix "" "orvane_demo/")
     foreach(plugin IN LISTS orvane_installed_plugins)
         foreach(entry IN LISTS orvane_plugin_entries)
             get_property(library GLOBAL PROPERTY ORVANE_PLUGIN_${plugin}_${entry})
+            orvane_library_file_name(${plugin} ${entry} file_name)
             install(PROGRAMS "$<TARGET_FILE:${library}>"
                     DESTINATION "${prefix}addons/${plugin}/bin"
-                    RENAME "lib${plugin}.linux.${entry}.x86_64.so"
+                    RENAME "${file_name}"
                     ${component_args})
         endforeach()
         install(FILES "${PROJECT_SOURCE_DIR}/godot/addons/${plugin}/${plugin}.gdextension"

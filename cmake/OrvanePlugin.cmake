@@ -3,8 +3,10 @@
 # Builds the engine plug-in <name> and lays out the Godot project folder ${PROJECT_BINARY_DIR}/godot:
 # the plug-in's `.gdextension` file from godot/addons/<name>/ and the repository's LICENSE go to
 # godot/addons/<name>/, its libraries to godot/addons/<name>/bin/ under the names that the file's
-# Linux x86_64 entries give (lib<name>.linux.template_{debug,release}.x86_64.so); godot/project.godot
-# and the demo scene of godot/demo/ go to the folder's top.
+# entries for the target give, as godot-cpp names them (OrvanePlatform.cmake):
+# lib<name>.<platform>.template_{debug,release}.<arch><suffix>, for example
+# lib<name>.linux.template_debug.x86_64.so or lib<name>.windows.template_release.x86_64.dll;
+# godot/project.godot and the demo scene of godot/demo/ go to the folder's top.
 #
 # Against the bundled binding layer every build makes both libraries, whatever its build type:
 #   <name>          template_debug: -Og -g, assertions on (the editor and debug exports load it)
@@ -24,7 +26,10 @@
 #
 # Each library exports only its entry `<name>_library_init`, refuses undefined symbols, and links
 # the C++ runtime (libstdc++, libgcc) statically so that it loads on other Linux systems than the
-# build's (ORVANE_STATIC_RUNTIME), dropping the sections that nothing uses.
+# build's (ORVANE_STATIC_RUNTIME), dropping the sections that nothing uses. On Linux a version
+# script keeps the exports to the entry; on Windows (mingw-w64) only the entry's
+# __declspec(dllexport) is exported (--exclude-all-symbols) and -static links in libwinpthread too,
+# so the DLL imports system DLLs only.
 #
 # ORVANE_GODOT_PROJECT_OUTPUT_DIR, when set, names another folder for the project.
 #
@@ -33,6 +38,8 @@
 # property ORVANE_PLUGINS lists the plug-ins, ORVANE_PLUGIN_ENTRIES the entries that the build makes
 # libraries for (template_debug and template_release; against godot-cpp its GODOTCPP_TARGET only),
 # and ORVANE_PLUGIN_<name>_<entry> names the target whose file is the library of that entry.
+
+include(OrvanePlatform)
 
 # Sanitizer runtimes expect the program's one shared C++ runtime: a sanitizer build keeps it
 # dynamic, and its release libraries keep their symbols and debug information, for readable reports.
@@ -201,24 +208,43 @@ endfunction()
 function(_orvane_plugin_library target name entry addon_dir)
     add_library(${target} SHARED ${ARGN})
     target_compile_features(${target} PRIVATE cxx_std_17)
-    set(version_script "${CMAKE_CURRENT_BINARY_DIR}/${name}.map")
-    file(WRITE "${version_script}" "{\n  global:\n    ${name}_library_init;\n  local:\n    *;\n};\n")
-    target_link_options(${target} PRIVATE "LINKER:--version-script=${version_script}"
-                        "LINKER:--no-undefined")
-    if(ORVANE_PLUGIN_STATIC_RUNTIME)
-        # Unused sections of the runtime go, and with them some of the newest C library functions
-        # that it would otherwise ask for (glibc 2.36's arc4random, for std::random_device).
-        target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc "LINKER:--gc-sections")
+    if(WIN32)
+        # Only what the sources mark __declspec(dllexport) (GDE_EXPORT: the entry) is exported,
+        # nothing of the runtime's or the layer's. -static links libstdc++, libgcc and
+        # libwinpthread in, so the DLL imports only system DLLs (KERNEL32, msvcrt).
+        target_link_options(${target} PRIVATE "LINKER:--exclude-all-symbols" "LINKER:--no-undefined")
+        if(ORVANE_PLUGIN_STATIC_RUNTIME)
+            target_link_options(${target} PRIVATE -static "LINKER:--gc-sections")
+        endif()
+    elseif(APPLE)
+        target_link_options(${target} PRIVATE "LINKER:-exported_symbol,_${name}_library_init"
+                            "LINKER:-undefined,error")
+    else()
+        set(version_script "${CMAKE_CURRENT_BINARY_DIR}/${name}.map")
+        file(WRITE "${version_script}" "{\n  global:\n    ${name}_library_init;\n  local:\n    *;\n};\n")
+        target_link_options(${target} PRIVATE "LINKER:--version-script,${version_script}"
+                            "LINKER:--no-undefined")
+        set_target_properties(${target} PROPERTIES LINK_DEPENDS "${version_script}")
+        if(ORVANE_PLUGIN_STATIC_RUNTIME)
+            # Unused sections of the runtime go, and with them some of the newest C library
+            # functions that it would otherwise ask for (glibc 2.36's arc4random, for
+            # std::random_device).
+            target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc
+                                "LINKER:--gc-sections")
+        endif()
     endif()
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         PREFIX "lib"
-        SUFFIX ".so"
-        OUTPUT_NAME "${name}.linux.${entry}.x86_64"
+        SUFFIX "${ORVANE_LIBRARY_SUFFIX}"
+        # The name orvane_library_file_name gives (OrvanePlatform.cmake).
+        OUTPUT_NAME "${name}.${ORVANE_PLATFORM}.${entry}.${ORVANE_ARCH}"
         # The empty generator expression keeps multi-config generators from adding a subfolder.
+        # A DLL is a runtime output; its import library stays out of the project folder.
         LIBRARY_OUTPUT_DIRECTORY "${addon_dir}/bin$<0:>"
-        LINK_DEPENDS "${version_script}")
+        RUNTIME_OUTPUT_DIRECTORY "${addon_dir}/bin$<0:>"
+        ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}$<0:>")
     orvane_target_warnings(${target})
 endfunction()
 

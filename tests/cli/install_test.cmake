@@ -11,6 +11,9 @@
 #   libraries  what lets the libraries load on other Linux systems (READELF): no shared C++ runtime
 #              needed when STATIC_RUNTIME is set, no symbol table in the release library when
 #              STRIPPED is set. With neither (sanitizer builds) the test says it is skipped.
+# PLATFORM, ARCH and SUFFIX are the build's target tags and library suffix (OrvanePlatform.cmake;
+# linux, x86_64 and .so when not given): the .gdextension files name libraries for other targets
+# too, which only their own builds make.
 cmake_minimum_required(VERSION 3.25)  # this CMake's policies, IN_LIST among them
 
 foreach(var BUILD_DIR TOP PREFIX PART PLUGINS)
@@ -20,6 +23,15 @@ foreach(var BUILD_DIR TOP PREFIX PART PLUGINS)
 endforeach()
 string(REPLACE "," ";" PLUGINS "${PLUGINS}")
 set(entries template_debug template_release)
+if(NOT PLATFORM)
+    set(PLATFORM linux)
+endif()
+if(NOT ARCH)
+    set(ARCH x86_64)
+endif()
+if(NOT SUFFIX)
+    set(SUFFIX .so)
+endif()
 
 if(PART STREQUAL "libraries" AND NOT STATIC_RUNTIME AND NOT STRIPPED)
     message("Skipped: this build links the C++ runtime into the plug-ins dynamically and keeps "
@@ -36,7 +48,8 @@ if(NOT result EQUAL 0)
 endif()
 
 function(library_of plugin entry out)
-    set(${out} "${PREFIX}/addons/${plugin}/bin/lib${plugin}.linux.${entry}.x86_64.so" PARENT_SCOPE)
+    set(${out} "${PREFIX}/addons/${plugin}/bin/lib${plugin}.${PLATFORM}.${entry}.${ARCH}${SUFFIX}"
+        PARENT_SCOPE)
 endfunction()
 
 # The section names of a library (readelf -S).
@@ -106,15 +119,42 @@ foreach(plugin IN LISTS PLUGINS)
         message(FATAL_ERROR "addons/${plugin}/LICENSE is not the project's MIT licence:\n${license}")
     endif()
 
-    # Every library that the .gdextension file names is installed, a debug one and a release one.
+    # Every entry names its target's library as godot-cpp names it, and every library that the
+    # .gdextension file names for this build's target is installed, a debug one and a release one.
     file(STRINGS "${PREFIX}/addons/${plugin}/${plugin}.gdextension" lines REGEX "^[^#;]*=.*\"res://")
     set(named "")
+    set(keys "")
+    set(suffix_linux .so)
+    set(suffix_windows .dll)
+    set(suffix_macos .dylib)
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[^\"]*\"res://([^\"]*)\".*$" "\\1" library "${line}")
+        if(NOT line MATCHES "^(linux|windows|macos)\\.(debug|release)\\.([a-z0-9_]+) *=")
+            message(FATAL_ERROR "${plugin}.gdextension: an entry of no platform, build and architecture: ${line}")
+        endif()
+        set(expected "addons/${plugin}/bin/lib${plugin}.${CMAKE_MATCH_1}.template_${CMAKE_MATCH_2}.${CMAKE_MATCH_3}${suffix_${CMAKE_MATCH_1}}")
+        if(NOT library STREQUAL expected)
+            message(FATAL_ERROR "${plugin}.gdextension names res://${library}, not res://${expected}")
+        endif()
+        list(APPEND keys "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
+        if(NOT line MATCHES "^${PLATFORM}\\.[a-z]+\\.${ARCH} ")
+            continue()
+        endif()
         if(NOT EXISTS "${PREFIX}/${library}")
             message(FATAL_ERROR "${plugin}.gdextension names res://${library}, which is not installed")
         endif()
         list(APPEND named "${PREFIX}/${library}")
+    endforeach()
+    # The targets that the plug-ins are built for, each with both entries.
+    foreach(target windows.x86_64 linux.x86_64 linux.arm64 ${PLATFORM}.${ARCH})
+        string(REPLACE "." ";" target "${target}")
+        list(GET target 0 platform)
+        list(GET target 1 arch)
+        foreach(build debug release)
+            if(NOT "${platform}.${build}.${arch}" IN_LIST keys)
+                message(FATAL_ERROR "${plugin}.gdextension has no ${platform}.${build}.${arch} entry")
+            endif()
+        endforeach()
     endforeach()
     foreach(entry IN LISTS entries)
         library_of(${plugin} ${entry} library)
@@ -150,9 +190,9 @@ endif()
 # beside the installed one that names only that library.
 file(READ "${PREFIX}/addons/orvane_vm/orvane_vm.gdextension" config)
 foreach(entry IN LISTS entries)
-    set(library "res://addons/orvane_vm/bin/liborvane_vm.linux.${entry}.x86_64.so")
+    set(library "res://addons/orvane_vm/bin/liborvane_vm.${PLATFORM}.${entry}.${ARCH}${SUFFIX}")
     string(REGEX REPLACE "\\[libraries\\].*$"
-        "[libraries]\n\nlinux.debug.x86_64 = \"${library}\"\nlinux.release.x86_64 = \"${library}\"\n"
+        "[libraries]\n\n${PLATFORM}.debug.${ARCH} = \"${library}\"\n${PLATFORM}.release.${ARCH} = \"${library}\"\n"
         only_entry "${config}")
     set(only_entry_file "${PREFIX}/addons/orvane_vm/orvane_vm_${entry}.gdextension")
     file(WRITE "${only_entry_file}" "${only_entry}")
