@@ -67,6 +67,20 @@ inline void deinitialize_level(void *p_userdata, GDExtensionInitializationLevel 
     run_level(__func__, binding_deinitialize, p_userdata, p_level);
 }
 
+#if defined(__linux__)
+// Destroys the library's static objects when the library is unloaded (dlclose), not after. Their
+// destructors are registered with the C library under the library's handle __dso_handle, and
+// __cxa_finalize with that handle runs them. gcc links its start file crtbeginS.o, whose exit code
+// makes that call (and then finds nothing left to run); zig links none, and without this the C
+// library ran them at process exit, in the unloaded library's code (a crash in exit()).
+extern "C" void finalize_static_objects_of(void *p_dso_handle) __asm__("__cxa_finalize");
+extern "C" __attribute__((visibility("hidden"))) void *library_dso_handle __asm__("__dso_handle");
+
+__attribute__((destructor)) static void finalize_static_objects() noexcept {
+    finalize_static_objects_of(&library_dso_handle);
+}
+#endif
+
 }  // namespace detail
 
 // The initializer of a plug-in whose classes all belong to the scene level: registers `Classes`

@@ -1,0 +1,6 @@
+# Linux arm64 (aarch64) with zig for glibc 2.28 (the C library of Godot's own Linux builds): the libraries
+# need no newer glibc than that and no libstdc++ or libgcc_s (zig.cmake).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(ORVANE_ZIG_TARGET aarch64-linux-gnu.2.28)
+include("${CMAKE_CURRENT_LIST_DIR}/zig.cmake")
