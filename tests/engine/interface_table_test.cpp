@@ -301,6 +301,8 @@ TEST_F(InterfaceTest, StringsFromEveryEncoding) {
         "string_new_with_utf32_chars_and_len");
     const auto wide =
         fetch<GDExtensionInterfaceStringNewWithWideChars>("string_new_with_wide_chars");
+    const auto wide_len = fetch<GDExtensionInterfaceStringNewWithWideCharsAndLen>(
+        "string_new_with_wide_chars_and_len");
     const std::vector<Case> cases = {
         {"utf8",
          [&](void *p) {
@@ -333,6 +335,19 @@ TEST_F(InterfaceTest, StringsFromEveryEncoding) {
              return int64_t(0);
          },
          U"w\u00E9", 0},
+        // A surrogate pair in UTF-16 (Windows), one unit in UTF-32: one code point either way.
+        {"wide beyond the BMP",
+         [&](void *p) {
+             wide(p, L"\U0001F600z");
+             return int64_t(0);
+         },
+         U"\U0001F600z", 0},
+        {"wide with length",
+         [&](void *p) {
+             wide_len(p, L"\U0001F600z!", sizeof(wchar_t) == 2 ? 3 : 2);
+             return int64_t(0);
+         },
+         U"\U0001F600z", 0},
     };
     for (const Case &test : cases) {
         StringSlot slot;
@@ -371,6 +386,15 @@ TEST_F(InterfaceTest, ToCharsReturnsTheFullLengthAndWritesAtMostTheLimit) {
     char latin[2];
     EXPECT_EQ(to_latin1(slot.ptr(), latin, 2), 3);
     EXPECT_EQ(std::string(latin, 2), "h\xE9");
+
+    // Wide: the units of the system's wchar_t (UTF-16 on Windows, with a surrogate pair).
+    const auto to_wide = fetch<GDExtensionInterfaceStringToWideChars>("string_to_wide_chars");
+    const std::wstring expected_wide = L"h\u00E9\U0001F600";
+    const auto wide_units = static_cast<int64_t>(expected_wide.size());
+    EXPECT_EQ(wide_units, sizeof(wchar_t) == 2 ? 4 : 3);
+    wchar_t wide[4] = {L'#', L'#', L'#', L'#'};
+    EXPECT_EQ(to_wide(slot.ptr(), wide, 4), wide_units);
+    EXPECT_EQ(std::wstring(wide, static_cast<size_t>(wide_units)), expected_wide);
 }
 
 TEST_F(InterfaceTest, StringIndexPointsIntoAnUnsharedBuffer) {

@@ -118,6 +118,77 @@ TEST(StringEncoding, Latin1Utf16Utf32AndWideRoundTrips) {
     EXPECT_EQ(String::from_utf32(unencodable, 2).utf16(), u"\uFFFD\uFFFD");
 }
 
+// UTF-16 decoding of char16_t units, shared with wide texts where wchar_t is UTF-16 (Windows):
+// surrogate pairs at the ends of their ranges, and every way a surrogate can stand alone.
+TEST(StringEncoding, Utf16SurrogatesInUtf16AndWideTexts) {
+    struct Case {
+        const char *what;
+        std::u16string units;
+        std::u32string expected;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"first pair", u"\xD800\xDC00", U"\U00010000", false},
+        {"last pair", u"\xDBFF\xDFFF", U"\U0010FFFF", false},
+        {"pair between letters",
+         u"a\xD83D\xDE00"
+         u"b",
+         U"a\U0001F600b", false},
+        {"two pairs", u"\xD83D\xDE00\xD83D\xDE01", U"\U0001F600\U0001F601", false},
+        {"high before a letter",
+         u"\xD800"
+         u"a",
+         U"\uFFFDa", true},
+        {"high at the end", u"a\xD83D", U"a\uFFFD", true},
+        {"low alone", u"\xDC00", U"\uFFFD", true},
+        {"low before high", u"\xDC00\xD800", U"\uFFFD\uFFFD", true},
+        {"two highs and a low", u"\xD800\xD800\xDC00", U"\uFFFD\U00010000", true},
+        {"BMP edges", u"\uD7FF\uE000\uFFFD", U"\uD7FF\uE000\uFFFD", false},
+    };
+    for (const Case &c : cases) {
+        String parsed;
+        EXPECT_EQ(parsed.parse_utf16(c.units.data(), static_cast<int64_t>(c.units.size())),
+                  c.replaced ? String::Decode::replaced : String::Decode::ok)
+            << c.what;
+        EXPECT_EQ(parsed.utf32(), c.expected) << c.what;
+        if (!c.replaced) {
+            EXPECT_EQ(parsed.utf16(), c.units) << c.what;  // and back
+        }
+        if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+            const std::wstring wide(c.units.begin(), c.units.end());
+            String from_wide;
+            EXPECT_EQ(from_wide.parse_wide(wide.data(), static_cast<int64_t>(wide.size())),
+                      c.replaced ? String::Decode::replaced : String::Decode::ok)
+                << c.what;
+            EXPECT_EQ(from_wide.utf32(), c.expected) << c.what;
+            if (!c.replaced) {
+                EXPECT_EQ(from_wide.wide(), wide) << c.what;
+            }
+        }
+    }
+}
+
+// Wide texts are the system's: a code point beyond the BMP is one wchar_t where wchar_t is UTF-32
+// (Linux), a surrogate pair where it is UTF-16 (Windows); both hold one code point.
+TEST(StringEncoding, WideTextsAreTheSystemsEncoding) {
+    const wchar_t *const text = L"a\U0001F600\u00E9";
+    const String s = String::from_wide(text);
+    EXPECT_EQ(s.utf32(), U"a\U0001F600\u00E9");
+    EXPECT_EQ(s.length(), 3);
+    EXPECT_EQ(s.wide(), std::wstring(text));
+    EXPECT_EQ(s.wide().size(), sizeof(wchar_t) == 2 ? 4u : 3u);
+    // A unit that is a surrogate on its own: U+FFFD in UTF-16, kept as it is in UTF-32.
+    const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
+    String decoded;
+    if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+        EXPECT_EQ(decoded.parse_wide(lone), String::Decode::replaced);
+        EXPECT_EQ(decoded.utf32(), U"a\uFFFDb");
+    } else {
+        EXPECT_EQ(decoded.parse_wide(lone), String::Decode::ok);
+        EXPECT_EQ(decoded.utf32(), std::u32string({U'a', char32_t(0xD800), U'b'}));
+    }
+}
+
 TEST(StringStorage, CopiesShareUntilOneIsWritten) {
     String original = u8("abc");
     String copy = original;

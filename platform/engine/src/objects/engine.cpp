@@ -4,10 +4,8 @@
 #include "gdextension_config.hpp"
 #include "object_functions.hpp"
 #include "state.hpp"
+#include "system/system.hpp"
 #include "values/string_name.hpp"
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -359,30 +357,10 @@ LoadResult load_step(Engine &p_engine, Engine::Impl &p_impl, const std::string &
     return result;
 }
 
-// dlopen's messages under memory pressure are not to be trusted ("No such file or directory"
-// when an inner allocation failed): the failure is put down to memory when the message or errno
-// says so, or when the message blames the library file itself for being absent or unopenable
-// although it is there and readable. A missing or broken dependency is named as such.
-bool dlopen_ran_out_of_memory(const char *p_reason, int p_errno, const std::string &p_path) {
-    if (p_reason == nullptr || p_errno == ENOMEM) {
-        return true;  // glibc answers "out of memory" or nothing when its message has no room
-    }
-    const std::string reason(p_reason);
-    for (const char *marker : {"out of memory", "Cannot allocate memory", "cannot allocate"}) {
-        if (reason.find(marker) != std::string::npos) {
-            return true;
-        }
-    }
-    const bool blames_file = reason.compare(0, p_path.size() + 1, p_path + ":") == 0 &&
-                             (reason.find("No such file") != std::string::npos ||
-                              reason.find("cannot open shared object file") != std::string::npos);
-    return blames_file && access(p_path.c_str(), R_OK) == 0;
-}
-
 void close_library(void *p_handle) noexcept {
     if (p_handle != nullptr) {
         std::lock_guard<std::recursive_mutex> closing(objects::library_mutex());
-        dlclose(p_handle);
+        system::close_library(p_handle);
     }
 }
 
@@ -490,8 +468,8 @@ LoadResult Engine::open(const std::string &p_gdextension_path) {
         if (!internal::select_library(
                 config, internal::platform_features(impl_->options.target, impl_->options.editor),
                 &library)) {
-            result.error = "'" + p_gdextension_path + "': no [libraries] entry for linux.x86_64 (" +
-                           (debug ? "debug" : "release") + ").";
+            result.error = "'" + p_gdextension_path + "': no [libraries] entry for " +
+                           internal::platform_tags() + " (" + (debug ? "debug" : "release") + ").";
             return result;
         }
         const std::string project = impl_->options.project_folder.empty()
@@ -500,7 +478,7 @@ LoadResult Engine::open(const std::string &p_gdextension_path) {
         impl_->read_project_file(project);
         const std::string library_path =
             internal::resolve_library_path(library, p_gdextension_path, project);
-        if (access(library_path.c_str(), F_OK) != 0) {
+        if (!system::file_exists(library_path)) {
             result.error =
                 "'" + p_gdextension_path + "': library file '" + library_path + "' does not exist.";
             return result;
@@ -515,25 +493,21 @@ LoadResult Engine::open(const std::string &p_gdextension_path) {
         std::string refused = "Cannot open library '" + library_path + "': ";
         refused.reserve(refused.size() + 256);
 
+        std::string reason;
+        reason.reserve(256);
+
         std::unique_lock<std::recursive_mutex> loading(objects::library_mutex());
-        errno = 0;
-        void *handle = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void *handle = system::open_library(library_path, &reason);  // may throw std::bad_alloc
         if (handle == nullptr) {
-            const int cause = errno;
-            const char *reason = dlerror();
             loading.unlock();
-            if (dlopen_ran_out_of_memory(reason, cause, library_path)) {
-                throw std::bad_alloc();
-            }
-            result.error = refused + reason + ".";
+            result.error = std::move(refused.append(reason).append("."));
             return result;
         }
-        dlerror();
-        void *symbol = dlsym(handle, impl->entry_symbol.c_str());
+        void *symbol = system::find_symbol(handle, impl->entry_symbol);
         loading.unlock();
         if (symbol == nullptr) {
             std::lock_guard<std::recursive_mutex> closing(objects::library_mutex());
-            dlclose(handle);
+            system::close_library(handle);
             result.error =
                 "Entry symbol '" + impl->entry_symbol + "' not found in '" + library_path + "'.";
             return result;
@@ -648,19 +622,17 @@ void Engine::unload(Extension *p_extension) noexcept {
         std::lock_guard<std::recursive_mutex> closing(objects::library_mutex());
         {
             ActiveScope scope(impl_.get());  // static destructors of the library may still print
-            dlclose(ext->handle);
+            system::close_library(ext->handle);
         }
         // A library that stays mapped keeps its static state into the next load; say so,
         // unless another extension still uses the same file.
-        if (!objects::library_in_use(ext->library_path)) {
-            if (void *still = dlopen(ext->library_path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-                dlclose(still);
-                try {
-                    impl_->error("'" + ext->library_path +
-                                 "' is still loaded after dlclose; its static state survives.");
-                } catch (...) {
-                    impl_->out_of_memory.store(true);
-                }
+        if (!objects::library_in_use(ext->library_path) &&
+            system::library_still_loaded(ext->library_path)) {
+            try {
+                impl_->error("'" + ext->library_path +
+                             "' is still loaded after dlclose; its static state survives.");
+            } catch (...) {
+                impl_->out_of_memory.store(true);
             }
         }
     }

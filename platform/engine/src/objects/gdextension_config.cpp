@@ -2,6 +2,7 @@
 
 #include <ini.h>
 
+#include "system/system.hpp"
 #include "text_file.hpp"
 
 #include <cctype>
@@ -16,6 +17,24 @@ namespace internal {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The build's own platform and architecture tags (OrvanePlatform.cmake), else the compiler's.
+#if defined(ORVANE_PLATFORM_TAG)
+constexpr const char *kPlatformTag = ORVANE_PLATFORM_TAG;
+#elif defined(_WIN32)
+constexpr const char *kPlatformTag = "windows";
+#elif defined(__APPLE__)
+constexpr const char *kPlatformTag = "macos";
+#else
+constexpr const char *kPlatformTag = "linux";
+#endif
+#if defined(ORVANE_ARCH_TAG)
+constexpr const char *kArchTag = ORVANE_ARCH_TAG;
+#elif defined(__aarch64__) || defined(_M_ARM64)
+constexpr const char *kArchTag = "arm64";
+#else
+constexpr const char *kArchTag = "x86_64";
+#endif
 
 // inih reads lines into a buffer of INI_MAX_LINE bytes and silently splits longer ones.
 constexpr size_t kMaxLineLength = INI_MAX_LINE - 2;
@@ -160,9 +179,13 @@ std::string read_gdextension_file(const std::string &p_path, GDExtensionConfig *
     return std::string();
 }
 
+std::string platform_tags() {
+    return std::string(kPlatformTag) + "." + kArchTag;
+}
+
 std::set<std::string> platform_features(LibraryTarget p_target, bool p_editor) {
     const bool debug = p_target == LibraryTarget::Debug;
-    std::set<std::string> features = {"linux", "x86_64", "64", debug ? "debug" : "release"};
+    std::set<std::string> features = {kPlatformTag, kArchTag, "64", debug ? "debug" : "release"};
     if (p_editor) {
         features.insert("editor");
     } else {
@@ -205,32 +228,34 @@ std::string resolve_library_path(const std::string &p_library,
                                  const std::string &p_project_folder) {
     static const std::string kResource = "res://";
     if (p_library.compare(0, kResource.size(), kResource) == 0) {
-        return (fs::path(p_project_folder) / p_library.substr(kResource.size()))
-            .lexically_normal()
-            .string();
+        return system::path_to_utf8((system::path_from_utf8(p_project_folder) /
+                                     system::path_from_utf8(p_library.substr(kResource.size())))
+                                        .lexically_normal());
     }
-    const fs::path library(p_library);
+    const fs::path library = system::path_from_utf8(p_library);
     if (library.is_absolute()) {
-        return library.lexically_normal().string();
+        return system::path_to_utf8(library.lexically_normal());
     }
-    return (fs::path(p_gdextension_path).parent_path() / library).lexically_normal().string();
+    return system::path_to_utf8(
+        (system::path_from_utf8(p_gdextension_path).parent_path() / library).lexically_normal());
 }
 
 std::string find_project_folder(const std::string &p_gdextension_path) {
     std::error_code error;
-    fs::path start = fs::absolute(fs::path(p_gdextension_path), error).parent_path();
+    const fs::path path = system::path_from_utf8(p_gdextension_path);
+    fs::path start = fs::absolute(path, error).parent_path();
     if (error) {
-        start = fs::path(p_gdextension_path).parent_path();
+        start = path.parent_path();
     }
     for (fs::path folder = start; !folder.empty(); folder = folder.parent_path()) {
         if (fs::exists(folder / "project.godot", error)) {
-            return folder.string();
+            return system::path_to_utf8(folder);
         }
         if (folder == folder.parent_path()) {
             break;
         }
     }
-    return start.string();
+    return system::path_to_utf8(start);
 }
 
 }  // namespace internal

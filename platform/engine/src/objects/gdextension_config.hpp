@@ -26,8 +26,12 @@ struct GDExtensionConfig {
 // message naming the file; throws std::bad_alloc when memory is refused.
 std::string read_gdextension_file(const std::string &p_path, GDExtensionConfig *r_config);
 
-// The feature tags the stand-in offers: linux, x86_64, 64, debug or release, and editor or
-// template (with template_debug / template_release).
+// The platform and architecture tags of this build, as an entry names them ("linux.x86_64",
+// "windows.x86_64", "linux.arm64").
+std::string platform_tags();
+
+// The feature tags the stand-in offers: the build's platform and architecture (linux, x86_64),
+// 64, debug or release, and editor or template (with template_debug / template_release).
 std::set<std::string> platform_features(LibraryTarget p_target, bool p_editor);
 
 // The [libraries] entry whose tags are all among p_features, preferring the one with the most

@@ -3,6 +3,7 @@
 #include "../host.hpp"
 #include "project_file.hpp"
 #include "state.hpp"
+#include "system/system.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -90,7 +91,8 @@ void Engine::Impl::add_setting_description(PropertyInfo p_description, int64_t p
 }
 
 void Engine::Impl::read_project_file(const std::string &p_project_folder) {
-    const std::string path = (std::filesystem::path(p_project_folder) / "project.godot").string();
+    const std::string path =
+        system::path_to_utf8(system::path_from_utf8(p_project_folder) / "project.godot");
     {
         std::lock_guard<std::mutex> lock(settings_mutex);
         if (!project_files_read.insert(path).second) {

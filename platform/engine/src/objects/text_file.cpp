@@ -1,10 +1,17 @@
-// Reading a whole text file with POSIX calls, so that a refused allocation is told apart from a
-// file that cannot be read, and so that an endless file is not read to its end.
+// Reading a whole text file with POSIX calls (their C runtime's on Windows, in binary mode, on the
+// wide path), so that a refused allocation is told apart from a file that cannot be read, and so
+// that an endless file is not read to its end.
 #include "text_file.hpp"
+
+#include "system/system.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -14,9 +21,73 @@ namespace orvane {
 namespace engine {
 namespace internal {
 
+namespace {
+
+#ifdef _WIN32
+// Windows opens no folder as a file: it is told apart before.
+bool is_folder(const std::wstring &p_path) {
+    struct _stat64 info {};
+    return ::_wstat64(p_path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+}
+
+int open_file(const std::string &p_path, bool *r_folder) {
+    const std::wstring path = system::path_from_utf8(p_path).wstring();
+    *r_folder = is_folder(path);
+    if (*r_folder) {
+        return -1;
+    }
+    return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+using FileInfo = struct _stat64;
+int file_info(int p_fd, FileInfo *r_info) {
+    return ::_fstat64(p_fd, r_info);
+}
+bool is_folder_mode(unsigned p_mode) {
+    return (p_mode & _S_IFMT) == _S_IFDIR;
+}
+bool is_regular_mode(unsigned p_mode) {
+    return (p_mode & _S_IFMT) == _S_IFREG;
+}
+long long read_some(int p_fd, char *p_buffer, size_t p_size) {
+    return ::_read(p_fd, p_buffer, static_cast<unsigned>(p_size));
+}
+int close_file(int p_fd) {
+    return ::_close(p_fd);
+}
+#else
+int open_file(const std::string &p_path, bool *r_folder) {
+    *r_folder = false;
+    return ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+using FileInfo = struct stat;
+int file_info(int p_fd, FileInfo *r_info) {
+    return ::fstat(p_fd, r_info);
+}
+bool is_folder_mode(mode_t p_mode) {
+    return S_ISDIR(p_mode);
+}
+bool is_regular_mode(mode_t p_mode) {
+    return S_ISREG(p_mode);
+}
+long long read_some(int p_fd, char *p_buffer, size_t p_size) {
+    return ::read(p_fd, p_buffer, p_size);
+}
+int close_file(int p_fd) {
+    return ::close(p_fd);
+}
+#endif
+
+}  // namespace
+
 std::string read_text_file(const std::string &p_path, size_t p_max_bytes, std::string *r_text,
                            bool *r_too_large) {
-    const int fd = ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool folder = false;
+    const int fd = open_file(p_path, &folder);
+    if (folder) {
+        return "it is a folder.";
+    }
     if (fd < 0) {
         const int cause = errno;
         if (cause == ENOENT || cause == ENOTDIR) {
@@ -27,14 +98,14 @@ std::string read_text_file(const std::string &p_path, size_t p_max_bytes, std::s
         }
         return std::string("the file cannot be read (") + std::strerror(cause) + ").";
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    FileInfo info{};
+    if (file_info(fd, &info) == 0 && is_folder_mode(info.st_mode)) {
+        close_file(fd);
         return "it is a folder.";
     }
     std::string problem;
     try {
-        if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (is_regular_mode(info.st_mode) && info.st_size > 0) {
             r_text->reserve(static_cast<size_t>(info.st_size) < p_max_bytes
                                 ? static_cast<size_t>(info.st_size)
                                 : p_max_bytes + 1);
@@ -42,7 +113,7 @@ std::string read_text_file(const std::string &p_path, size_t p_max_bytes, std::s
         char buffer[4096];
         *r_too_large = false;
         while (true) {
-            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+            const long long got = read_some(fd, buffer, sizeof(buffer));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -64,10 +135,10 @@ std::string read_text_file(const std::string &p_path, size_t p_max_bytes, std::s
             r_text->append(buffer, static_cast<size_t>(got));
         }
     } catch (...) {
-        ::close(fd);
+        close_file(fd);
         throw;
     }
-    ::close(fd);
+    close_file(fd);
     return problem;
 }
 

@@ -141,17 +141,79 @@ void encode_utf8(uint32_t p_code, std::string &r_out) {
     }
 }
 
-void encode_utf16(uint32_t p_code, std::u16string &r_out) {
+// Into 16-bit units: char16_t, or wchar_t where it is UTF-16 (Windows).
+template <typename Out>
+void encode_utf16(uint32_t p_code, Out &r_out) {
+    using Unit = typename Out::value_type;
     if (is_surrogate(p_code) || p_code > 0x10FFFF) {
         p_code = kReplacement;
     }
     if (p_code < 0x10000) {
-        r_out.push_back(static_cast<char16_t>(p_code));
+        r_out.push_back(static_cast<Unit>(p_code));
     } else {
         const uint32_t v = p_code - 0x10000;
-        r_out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        r_out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+        r_out.push_back(static_cast<Unit>(0xD800 + (v >> 10)));
+        r_out.push_back(static_cast<Unit>(0xDC00 + (v & 0x3FF)));
     }
+}
+
+bool host_is_little_endian() {
+    const uint16_t probe = 1;
+    unsigned char first_byte = 0;
+    std::memcpy(&first_byte, &probe, 1);
+    return first_byte == 1;
+}
+
+// UTF-16 from 16-bit units (char16_t, or wchar_t where it is UTF-16) into r_fresh: a lone
+// surrogate becomes U+FFFD; a leading BOM chooses the byte order and is dropped.
+template <typename Unit>
+String::Decode decode_utf16(const Unit *p_text, int64_t p_length, bool p_default_little_endian,
+                            CowData<char32_t> &r_fresh) noexcept {
+    int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
+    bool swap = p_default_little_endian != host_is_little_endian();
+    auto raw = [&](int64_t p_index) -> uint32_t {
+        return static_cast<uint32_t>(static_cast<uint16_t>(p_text[p_index]));
+    };
+    if (length > 0 && (raw(0) == 0xFEFF || raw(0) == 0xFFFE)) {
+        swap = raw(0) == 0xFFFE;  // a byte-order mark decides
+        ++p_text;
+        --length;
+    }
+    auto unit = [&](int64_t p_index) -> uint32_t {
+        const uint32_t u = raw(p_index);
+        return swap ? (((u & 0xFFu) << 8) | (u >> 8)) : u;
+    };
+    bool replaced = false;
+    if (length > 0) {
+        if (!r_fresh.resize(length + 1)) {
+            return String::Decode::no_memory;
+        }
+        char32_t *out = r_fresh.ptrw();
+        int64_t written = 0;
+        for (int64_t i = 0; i < length; ++i) {
+            const uint32_t u = unit(i);
+            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length) {
+                const uint32_t next = unit(i + 1);
+                if (next >= 0xDC00 && next <= 0xDFFF) {
+                    out[written++] =
+                        static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+            if (is_surrogate(u)) {
+                out[written++] = kReplacement;
+                replaced = true;
+            } else {
+                out[written++] = static_cast<char32_t>(u);
+            }
+        }
+        out[written] = 0;
+        if (!r_fresh.resize(written + 1)) {
+            return String::Decode::no_memory;
+        }
+    }
+    return replaced ? String::Decode::replaced : String::Decode::ok;
 }
 
 String digits_of(uint64_t p_magnitude, bool p_negative, int64_t p_base, bool p_capitalize) {
@@ -220,21 +282,33 @@ String::Decode String::parse_utf32(const char32_t *p_text, int64_t p_length) noe
 }
 
 String::Decode String::parse_wide(const wchar_t *p_text, int64_t p_length) noexcept {
-    static_assert(sizeof(wchar_t) == sizeof(char32_t), "wchar_t is UTF-32 on this host");
-    const int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
-    CowData<char32_t> fresh;
-    if (length > 0) {
-        if (!fresh.resize(length + 1)) {
-            return Decode::no_memory;
+    static_assert(sizeof(wchar_t) == sizeof(char16_t) || sizeof(wchar_t) == sizeof(char32_t),
+                  "wchar_t is UTF-16 or UTF-32");
+    if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+        // UTF-16 (Windows), in the host's byte order unless a BOM says otherwise, as the engine
+        // parses it.
+        CowData<char32_t> fresh;
+        const Decode result = decode_utf16(p_text, p_length, host_is_little_endian(), fresh);
+        if (result != Decode::no_memory) {
+            data_ = std::move(fresh);
         }
-        char32_t *out = fresh.ptrw();
-        for (int64_t i = 0; i < length; ++i) {
-            out[i] = static_cast<char32_t>(p_text[i]);
+        return result;
+    } else {
+        const int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
+        CowData<char32_t> fresh;
+        if (length > 0) {
+            if (!fresh.resize(length + 1)) {
+                return Decode::no_memory;
+            }
+            char32_t *out = fresh.ptrw();
+            for (int64_t i = 0; i < length; ++i) {
+                out[i] = static_cast<char32_t>(p_text[i]);
+            }
+            out[length] = 0;
         }
-        out[length] = 0;
+        data_ = std::move(fresh);
+        return Decode::ok;
     }
-    data_ = std::move(fresh);
-    return Decode::ok;
 }
 
 String::Decode String::parse_utf8(const char *p_text, int64_t p_length) noexcept {
@@ -261,54 +335,12 @@ String::Decode String::parse_utf8(const char *p_text, int64_t p_length) noexcept
 
 String::Decode String::parse_utf16(const char16_t *p_text, int64_t p_length,
                                    bool p_default_little_endian) noexcept {
-    int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
-    const uint16_t probe = 1;
-    unsigned char first_byte = 0;
-    std::memcpy(&first_byte, &probe, 1);
-    const bool host_little_endian = first_byte == 1;
-    bool swap = p_default_little_endian != host_little_endian;
-    if (length > 0 && (p_text[0] == 0xFEFF || p_text[0] == 0xFFFE)) {
-        swap = p_text[0] == 0xFFFE;  // a byte-order mark decides
-        ++p_text;
-        --length;
-    }
-    auto unit = [&](int64_t p_index) -> uint32_t {
-        const uint32_t u = p_text[p_index];
-        return swap ? (((u & 0xFFu) << 8) | (u >> 8)) : u;
-    };
     CowData<char32_t> fresh;
-    bool replaced = false;
-    if (length > 0) {
-        if (!fresh.resize(length + 1)) {
-            return Decode::no_memory;
-        }
-        char32_t *out = fresh.ptrw();
-        int64_t written = 0;
-        for (int64_t i = 0; i < length; ++i) {
-            const uint32_t u = unit(i);
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length) {
-                const uint32_t next = unit(i + 1);
-                if (next >= 0xDC00 && next <= 0xDFFF) {
-                    out[written++] =
-                        static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
-                    ++i;
-                    continue;
-                }
-            }
-            if (is_surrogate(u)) {
-                out[written++] = kReplacement;
-                replaced = true;
-            } else {
-                out[written++] = static_cast<char32_t>(u);
-            }
-        }
-        out[written] = 0;
-        if (!fresh.resize(written + 1)) {
-            return Decode::no_memory;
-        }
+    const Decode result = decode_utf16(p_text, p_length, p_default_little_endian, fresh);
+    if (result != Decode::no_memory) {
+        data_ = std::move(fresh);
     }
-    data_ = std::move(fresh);
-    return replaced ? Decode::replaced : Decode::ok;
+    return result;
 }
 
 namespace {
@@ -378,7 +410,11 @@ std::wstring String::wide() const {
     std::wstring out;
     out.reserve(static_cast<size_t>(length()));
     for (int64_t i = 0; i < length(); ++i) {
-        out.push_back(static_cast<wchar_t>(ptr()[i]));
+        if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+            encode_utf16(static_cast<uint32_t>(ptr()[i]), out);  // UTF-16 (Windows)
+        } else {
+            out.push_back(static_cast<wchar_t>(ptr()[i]));
+        }
     }
     return out;
 }

@@ -42,7 +42,8 @@ public:
     // Decoders: p_length < 0 reads up to the first NUL; an explicit length keeps NULs.
     // UTF-8: each maximal ill-formed subpart (overlong forms, surrogates, > U+10FFFF, truncated
     // sequences) becomes one U+FFFD. UTF-16: a lone surrogate becomes U+FFFD; a leading BOM
-    // chooses the byte order and is dropped. UTF-32 and wide (wchar_t is UTF-32) keep every value.
+    // chooses the byte order and is dropped. UTF-32 keeps every value; wide is UTF-32 where
+    // wchar_t has 32 bits (Linux, macOS: every value kept) and UTF-16 where it has 16 (Windows).
     Decode parse_utf8(const char *p_text, int64_t p_length = -1) noexcept;
     Decode parse_latin1(const char *p_text, int64_t p_length = -1) noexcept;
     Decode parse_utf16(const char16_t *p_text, int64_t p_length = -1,
@@ -67,8 +68,8 @@ public:
     static String from_wide(const wchar_t *p_text, int64_t p_length = -1);
     static String chr(char32_t p_char);
 
-    // Encoders. A code point UTF-8/UTF-16 cannot carry (a surrogate, > U+10FFFF) becomes U+FFFD;
-    // latin1() keeps the low 8 bits of each code point.
+    // Encoders. A code point UTF-8/UTF-16 cannot carry (a surrogate, > U+10FFFF) becomes U+FFFD
+    // (in wide() too where wchar_t is UTF-16); latin1() keeps the low 8 bits of each code point.
     std::string utf8() const;
     std::string latin1() const;
     std::u16string utf16() const;
