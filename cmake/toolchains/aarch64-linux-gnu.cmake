@@ -4,7 +4,12 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+# The cross C library, and / for the arm64 packages of Debian's multiarch (libinih-dev:arm64,
+# zlib1g-dev:arm64, libgtest-dev:arm64 in /usr/lib/aarch64-linux-gnu, headers in /usr/include),
+# which the cross compiler searches too; pkg-config reads their arm64 .pc files only.
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu /)
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
+unset(ENV{PKG_CONFIG_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

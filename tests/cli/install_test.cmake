@@ -13,7 +13,8 @@
 #              STRIPPED is set. With neither (sanitizer builds) the test says it is skipped.
 # PLATFORM, ARCH and SUFFIX are the build's target tags and library suffix (OrvanePlatform.cmake;
 # linux, x86_64 and .so when not given): the .gdextension files name libraries for other targets
-# too, which only their own builds make.
+# too, which only their own builds make. EMULATOR, in a cross build, is the emulator that runs the
+# installed tool and its options, separated by ',' (CMAKE_CROSSCOMPILING_EMULATOR).
 cmake_minimum_required(VERSION 3.25)  # this CMake's policies, IN_LIST among them
 
 foreach(var BUILD_DIR TOP PREFIX PART PLUGINS)
@@ -22,6 +23,7 @@ foreach(var BUILD_DIR TOP PREFIX PART PLUGINS)
     endif()
 endforeach()
 string(REPLACE "," ";" PLUGINS "${PLUGINS}")
+string(REPLACE "," ";" EMULATOR "${EMULATOR}")
 set(entries template_debug template_release)
 if(NOT PLATFORM)
     set(PLATFORM linux)
@@ -180,7 +182,7 @@ endforeach()
 # The installed tool finds the installed plug-in beside it.
 file(READ "${GOLDEN}" expected)
 execute_process(
-    COMMAND "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv" --registers 0,6,3,0,1 --trace
+    COMMAND ${EMULATOR} "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv" --registers 0,6,3,0,1 --trace
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
 if(NOT result EQUAL 0 OR NOT output STREQUAL expected)
     message(FATAL_ERROR "installed orvane-vm: exit ${result}\n${output}\n${error}")
@@ -197,7 +199,7 @@ foreach(entry IN LISTS entries)
     set(only_entry_file "${PREFIX}/addons/orvane_vm/orvane_vm_${entry}.gdextension")
     file(WRITE "${only_entry_file}" "${only_entry}")
     execute_process(
-        COMMAND "${PREFIX}/bin/orvane-vm" --plugin "${only_entry_file}"
+        COMMAND ${EMULATOR} "${PREFIX}/bin/orvane-vm" --plugin "${only_entry_file}"
                 run "${EXAMPLES_DIR}/multiply.orv" --registers 0,6,3,0,1 --trace
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
     if(NOT result EQUAL 0 OR NOT output STREQUAL expected)
@@ -213,7 +215,7 @@ string(REGEX REPLACE "compatibility_minimum = \"[^\"]*\"" "compatibility_minimum
     config "${config}")
 file(WRITE "${installed}" "${config}")
 execute_process(
-    COMMAND "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv"
+    COMMAND ${EMULATOR} "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
 string(FIND "${error}" "'${installed}'" named)
 string(FIND "${error}" "99.0" version_named)
@@ -226,7 +228,7 @@ endif()
 # tree's.
 file(REMOVE "${installed}")
 execute_process(
-    COMMAND "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv"
+    COMMAND ${EMULATOR} "${PREFIX}/bin/orvane-vm" run "${EXAMPLES_DIR}/multiply.orv"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
 if(NOT result EQUAL 2 OR NOT error MATCHES "no orvane_vm plug-in found")
     message(FATAL_ERROR "installed orvane-vm without a plug-in: exit ${result}\n${output}\n${error}")

@@ -1,6 +1,8 @@
 // Runs the built orvane-vm tool as a user would and checks its standard output, standard error and
 // exit status.
 
+#include <orvane_test/emulator.hpp>
+#include <orvane_test/platform_tags.hpp>
 #include <orvane_test/plugins.hpp>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,8 @@ extern char **environ;
 namespace {
 
 const std::string kTool = ORVANE_VM_TOOL;
+// The tool as the tests start it: behind the emulator in a cross build.
+const std::vector<std::string> kToolCommand = orvane_test::emulated({kTool});
 const std::string kExamples = ORVANE_EXAMPLES_DIR;
 const std::string kData = ORVANE_CLI_DATA_DIR;
 const std::string kPlugin = ORVANE_VM_GDEXTENSION;
@@ -114,7 +118,7 @@ Outcome run_program(std::vector<std::string> argv_text, const std::string &input
 
 // Runs the tool with `args`, feeding `input` on its standard input.
 Outcome run_tool(const std::vector<std::string> &args, const std::string &input = "") {
-    std::vector<std::string> argv_text = {kTool};
+    std::vector<std::string> argv_text = kToolCommand;
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     return run_program(argv_text, input);
 }
@@ -557,15 +561,15 @@ TEST(OrvaneVmCli, LoadErrorsNameThePluginOnce) {
         const std::string path = folder + "/" + name;
         std::ofstream(path) << "[configuration]\nentry_symbol = \"orvane_vm_library_init\"\n"
                                "compatibility_minimum = \"4.1\"\n[libraries]\n"
-                               "linux.debug.x86_64 = \""
-                            << library << "\"\nlinux.release.x86_64 = \"" << library << "\"\n";
+                            << orvane_test::own_entries(library);
         return path;
     };
     const std::string plugins[] = {
         "/no/such/orvane_vm.gdextension",
         kData + "/errors.orv",
         kData,
-        write_plugin("orvane_vm_cli_no_library.gdextension", "no_such_library.so"),
+        write_plugin("orvane_vm_cli_no_library.gdextension",
+                     "no_such_library" + orvane_test::kLibrarySuffix),
         // A library file that is no library: the engine's message names the library only.
         write_plugin("orvane_vm_cli_not_a_library.gdextension", kData + "/errors.orv"),
     };
@@ -626,7 +630,8 @@ TEST(OrvaneVmCli, OutOfMemoryGetsOneLineAndExitStatusTwo) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[1] + " " + std::to_string(c.args.size()));
         std::vector<std::string> argv_text = {
-            "/bin/sh", "-c", "ulimit -v 1048576 2>/dev/null || exit 77; exec \"$0\" \"$@\"", kTool};
+            "/bin/sh", "-c", "ulimit -v 1048576 2>/dev/null || exit 77; exec \"$0\" \"$@\""};
+        argv_text.insert(argv_text.end(), kToolCommand.begin(), kToolCommand.end());
         argv_text.insert(argv_text.end(), c.args.begin(), c.args.end());
         const Outcome outcome = run_program(argv_text, "SET 7 /1\n");
         if (outcome.status == 77) {
@@ -675,7 +680,7 @@ TEST(OrvaneVmCli, WriteErrorOnStandardOutputGetsExitStatusTwo) {
     };
     for (const std::vector<std::string> &args : cases) {
         SCOPED_TRACE(args.back());
-        std::vector<std::string> argv_text = {kTool};
+        std::vector<std::string> argv_text = kToolCommand;
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         const Outcome outcome = run_program(argv_text, "", "/dev/full");
         EXPECT_EQ(outcome.status, 2);

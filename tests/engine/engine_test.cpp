@@ -1,5 +1,6 @@
 // The engine stand-in on its own, driven with the test-only probe extension (probe_plugin.cpp).
 #include <orvane_engine/engine.hpp>
+#include <orvane_test/platform_tags.hpp>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,12 @@ using orvane::engine::Value;
 using orvane::engine::Version;
 
 const std::string kProbeLibrary = ORVANE_ENGINE_PROBE_LIBRARY;
+// Debug entries of this build's architecture on another platform, and of another architecture on
+// this platform: the host picks neither.
+const std::string kOtherPlatformEntry =
+    orvane_test::kOtherPlatformTag + ".debug." + orvane_test::kArchTag;
+const std::string kOtherArchEntry =
+    orvane_test::kPlatformTag + ".debug." + orvane_test::kOtherArchTag;
 
 // A scratch folder per test, removed afterwards.
 class ScratchFolder {
@@ -65,8 +72,7 @@ private:
 std::string gdextension(const std::string &p_entry, const std::string &p_library,
                         const std::string &p_minimum = "4.4.1") {
     return "[configuration]\n\nentry_symbol = \"" + p_entry + "\"\ncompatibility_minimum = \"" +
-           p_minimum + "\"\n\n[libraries]\n\nlinux.debug.x86_64 = \"" + p_library +
-           "\"\nlinux.release.x86_64 = \"" + p_library + "\"\n";
+           p_minimum + "\"\n\n[libraries]\n\n" + orvane_test::own_entries(p_library);
 }
 
 // --- loader errors ---
@@ -170,16 +176,16 @@ const LoadErrorCase kLoadErrorCases[] = {
                         "[configuration]\nentry_symbol = \"engine_probe_init\"\n"
                         "compatibility_minimum = \"4.4.1\"\n");
      },
-     "'{}': no [libraries] entry for linux.x86_64"},
+     "'{}': no [libraries] entry for " + orvane_test::kPlatformTag + "." + orvane_test::kArchTag},
     {"OnlyOtherPlatforms",
      [](const ScratchFolder &f) {
          return f.write("x.gdextension",
                         "[configuration]\nentry_symbol = \"engine_probe_init\"\n"
                         "compatibility_minimum = \"4.4.1\"\n[libraries]\n"
-                        "windows.debug.x86_64 = \"a.dll\"\nlinux.debug.arm64 = \"a.so\"\n"
-                        "macos.release = \"a.dylib\"\n");
+                        "macos.release = \"a.dylib\"\n" +
+                            kOtherPlatformEntry + " = \"a\"\n" + kOtherArchEntry + " = \"b\"\n");
      },
-     "no [libraries] entry for linux.x86_64"},
+     "no [libraries] entry for " + orvane_test::kPlatformTag + "." + orvane_test::kArchTag},
     {"LibraryFileMissing",
      [](const ScratchFolder &f) {
          return f.write("x.gdextension", gdextension("engine_probe_init", "res://bin/absent.so"));
@@ -242,8 +248,9 @@ TEST(LibraryEntry, DebugOrReleaseEntryAfterTheTarget) {
     const std::string path = folder.write(
         "x.gdextension",
         "[configuration]\nentry_symbol = \"engine_probe_init\"\ncompatibility_minimum = "
-        "\"4.4\"\n[libraries]\nlinux.debug.x86_64 = \"" +
-            kProbeLibrary + "\"\nlinux.release.x86_64 = \"absent_release.so\"\n");
+        "\"4.4\"\n[libraries]\n" +
+            orvane_test::entry_key("debug") + " = \"" + kProbeLibrary + "\"\n" +
+            orvane_test::entry_key("release") + " = \"absent_release.so\"\n");
     for (LibraryTarget target : {LibraryTarget::Debug, LibraryTarget::Release}) {
         EngineOptions options;
         options.target = target;
@@ -255,6 +262,41 @@ TEST(LibraryEntry, DebugOrReleaseEntryAfterTheTarget) {
             EXPECT_NE(result.error.find("absent_release.so' does not exist."), std::string::npos)
                 << result.error;
         }
+    }
+}
+
+// The entry of the build's own platform and architecture, whatever else the file lists and in
+// whatever order; of those that fit, the one with the most tags. {} stands for the probe library.
+TEST(LibraryEntry, TheBuildsOwnPlatformAndArchitectureAreChosen) {
+    const std::string own = orvane_test::entry_key("debug");
+    const std::string platform_only = orvane_test::kPlatformTag + ".debug";
+    const std::string other_release =
+        orvane_test::kOtherPlatformTag + ".release." + orvane_test::kArchTag;
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+        {{kOtherPlatformEntry, "other_platform"}, {kOtherArchEntry, "other_arch"}, {own, "{}"}},
+        {{own, "{}"}, {kOtherArchEntry, "other_arch"}, {kOtherPlatformEntry, "other_platform"}},
+        {{other_release, "other_release"}, {platform_only, "platform_only"}, {own, "{}"}},
+        {{kOtherArchEntry, "other_arch"}, {platform_only, "{}"}},
+    };
+    for (const auto &entries : cases) {
+        std::string lines;
+        for (const auto &[key, library] : entries) {
+            lines +=
+                key + " = \"" + (library == "{}" ? kProbeLibrary : library + ".absent") + "\"\n";
+        }
+        SCOPED_TRACE(lines);
+        ScratchFolder folder;
+        const std::string path = folder.write(
+            "x.gdextension",
+            "[configuration]\nentry_symbol = \"engine_probe_init\"\ncompatibility_minimum = "
+            "\"4.4\"\n[libraries]\n" +
+                lines);
+        EngineOptions options;
+        options.target = LibraryTarget::Debug;
+        Engine engine(options);
+        LoadResult result = engine.load(path);
+        ASSERT_TRUE(result) << result.error;
+        EXPECT_EQ(fs::canonical(result.extension->library_path()), fs::canonical(kProbeLibrary));
     }
 }
 

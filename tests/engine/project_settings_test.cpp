@@ -7,6 +7,7 @@
 
 #include <gdextension_interface.h>
 #include <orvane_engine/engine.hpp>
+#include <orvane_test/platform_tags.hpp>
 
 #include <gtest/gtest.h>
 
@@ -523,9 +524,8 @@ public:
         std::ofstream(path_ / "project.godot", std::ios::binary) << p_project_godot;
         std::ofstream(gdextension(), std::ios::binary)
             << "[configuration]\nentry_symbol = \"engine_probe_init\"\n"
-               "compatibility_minimum = \"4.4.1\"\n\n[libraries]\nlinux.debug.x86_64 = \""
-            << ORVANE_ENGINE_PROBE_LIBRARY << "\"\nlinux.release.x86_64 = \""
-            << ORVANE_ENGINE_PROBE_LIBRARY << "\"\n";
+               "compatibility_minimum = \"4.4.1\"\n\n[libraries]\n"
+            << orvane_test::own_entries(ORVANE_ENGINE_PROBE_LIBRARY);
     }
     ~ProjectFolder() { fs::remove_all(path_); }
     std::string gdextension() const { return (path_ / "addons" / "probe" / "probe.gdextension"); }

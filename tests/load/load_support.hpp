@@ -9,10 +9,36 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace orvane_test {
+
+// The start line of a number of threads: each one that arrives waits, blocked rather than spinning,
+// until the last has arrived, and then all go on together (C++20's std::latch::arrive_and_wait).
+class StartBarrier {
+public:
+    explicit StartBarrier(size_t p_threads) : waiting_for_(p_threads) {}
+    StartBarrier(const StartBarrier &) = delete;
+    StartBarrier &operator=(const StartBarrier &) = delete;
+
+    void arrive_and_wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (waiting_for_ > 0 && --waiting_for_ == 0) {
+            all_arrived_.notify_all();
+            return;
+        }
+        all_arrived_.wait(lock, [this] { return waiting_for_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable all_arrived_;
+    size_t waiting_for_;
+};
 
 // Calls the bound methods of one instance straight through their call functions, as the engine does
 // for a script: no engine bookkeeping in between, so several threads may each drive an instance of

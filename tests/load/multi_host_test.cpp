@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,14 +82,11 @@ TEST(MultiHostThreads, HostsOnSeveralThreadsLoadTheirOwnBuildsAndRaceForOne) {
     constexpr int kRounds = 5;
     std::vector<std::string> outcomes(hosts);
     std::vector<int> contested_wins(hosts, 0);
-    std::atomic<size_t> ready{0};
+    orvane_test::StartBarrier start(hosts);
     std::vector<std::thread> threads;
     for (size_t index = 0; index < hosts; ++index) {
         threads.emplace_back([&, index] {
-            ready.fetch_add(1);
-            while (ready.load() < hosts) {
-                std::this_thread::yield();
-            }
+            start.arrive_and_wait();
             Engine engine;
             for (int round = 0; round < kRounds && outcomes[index].empty(); ++round) {
                 const LoadResult own = engine.load(builds[index].vm);

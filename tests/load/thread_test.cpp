@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,14 +50,11 @@ std::string describe(const std::vector<int32_t> &registers, int64_t errors,
 // Runs `work(index)` on THREADS threads that start together.
 template <typename Work>
 void run_together(Work work) {
-    std::atomic<int> ready{0};
+    orvane_test::StartBarrier start(THREADS);
     std::vector<std::thread> threads;
     for (int index = 0; index < THREADS; ++index) {
-        threads.emplace_back([&ready, &work, index] {
-            ready.fetch_add(1);
-            while (ready.load() < THREADS) {
-                std::this_thread::yield();
-            }
+        threads.emplace_back([&start, &work, index] {
+            start.arrive_and_wait();
             work(index);
         });
     }

@@ -16,7 +16,9 @@ Anything else (a signal, a hang, another status, a lost or changed line, a secon
 with a different output) is a fault, and the sweep lists the first ones and fails. With
 --dlopen-aborts-out-of-reach, std::terminate in a run where an allocation failed inside dlopen (a
 library's static initialisers threw std::bad_alloc there, where no caller can catch it) is counted
-apart, as out of reach.
+apart, as out of reach. With --emulator (a cross build's programs under qemu-user), the command runs
+behind the emulator and the allocator is preloaded into the emulated program only (qemu's -E), not
+into the emulator itself.
 """
 
 import argparse
@@ -31,10 +33,13 @@ import tempfile
 import time
 
 
-def run(command, shim, fail_at, following, timeout, report_dir):
+def run(command, shim, fail_at, following, timeout, report_dir, emulator):
     report = os.path.join(report_dir, f"report-{fail_at}")
     env = dict(os.environ)
-    env["LD_PRELOAD"] = shim
+    if emulator:
+        command = emulator + ["-E", f"LD_PRELOAD={shim}"] + command
+    else:
+        env["LD_PRELOAD"] = shim
     env["ORVANE_FAIL_ALLOCATION"] = str(fail_at)
     env["ORVANE_FAIL_FOLLOWING"] = "1" if following else "0"
     env["ORVANE_ALLOCATION_REPORT"] = report
@@ -107,16 +112,20 @@ def main():
     parser.add_argument("--show", type=int, default=20, help="how many faults to list")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds for one run")
+    parser.add_argument("--emulator", default="",
+                        help="the qemu-user emulator that runs the command, its options separated "
+                             "by ',' (a cross build's CMAKE_CROSSCOMPILING_EMULATOR)")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     arguments = parser.parse_args()
     command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
     if not command:
         parser.error("no command to run")
+    emulator = [part for part in arguments.emulator.split(",") if part]
 
     started = time.monotonic()
     with tempfile.TemporaryDirectory() as report_dir:
         normal, points, _, _ = run(command, arguments.shim, 0, False, arguments.timeout,
-                                   report_dir)
+                                   report_dir, emulator)
         if points is None or points == 0:
             print(f"{arguments.name}: the failing allocator counted nothing (is it preloaded?)")
             return 1
@@ -132,7 +141,7 @@ def main():
         faults, normal_runs, clean_runs, out_of_reach = [], 0, 0, 0
         with concurrent.futures.ThreadPoolExecutor(max_workers=arguments.jobs) as pool:
             runs = {pool.submit(run, command, arguments.shim, point, arguments.following,
-                                arguments.timeout, report_dir): point
+                                arguments.timeout, report_dir, emulator): point
                     for point in range(1, points + 1)}
             for finished in concurrent.futures.as_completed(runs):
                 point = runs[finished]

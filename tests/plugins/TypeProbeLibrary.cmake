@@ -2,7 +2,8 @@
 #
 # A library for the tests only that registers TypeProbe (target orvane_test_type_probe), built into
 # <folder>/bin with its .gdextension file at <folder>/type_probe.gdextension. The test build makes
-# it against the bundled binding layer, each godot-cpp build against godot-cpp.
+# it against the bundled binding layer, each godot-cpp build against godot-cpp. Its entries are the
+# target's (OrvanePlatform.cmake).
 set(ORVANE_TYPE_PROBE_LIBRARY_SOURCE "${CMAKE_CURRENT_LIST_DIR}/type_probe_library.cpp")
 
 function(orvane_add_type_probe_library folder)
@@ -25,7 +26,7 @@ compatibility_minimum = \"4.4.1\"
 
 [libraries]
 
-linux.debug.x86_64 = \"bin/$<TARGET_FILE_NAME:orvane_test_type_probe>\"
-linux.release.x86_64 = \"bin/$<TARGET_FILE_NAME:orvane_test_type_probe>\"
+${ORVANE_PLATFORM}.debug.${ORVANE_ARCH} = \"bin/$<TARGET_FILE_NAME:orvane_test_type_probe>\"
+${ORVANE_PLATFORM}.release.${ORVANE_ARCH} = \"bin/$<TARGET_FILE_NAME:orvane_test_type_probe>\"
 ")
 endfunction()

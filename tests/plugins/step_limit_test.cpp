@@ -5,6 +5,7 @@
 #include <orvane_engine/engine.hpp>
 #include <orvane_engine/value.hpp>
 #include <orvane_test/engine_values.hpp>
+#include <orvane_test/platform_tags.hpp>
 #include <orvane_test/plugins.hpp>
 
 #include <gtest/gtest.h>
@@ -235,8 +236,8 @@ public:
         std::ofstream(path_ / "project.godot", std::ios::binary) << p_project_godot;
         std::ofstream(gdextension(), std::ios::binary)
             << "[configuration]\nentry_symbol = \"" << entry
-            << "\"\ncompatibility_minimum = \"4.4.1\"\n\n[libraries]\nlinux.debug.x86_64 = \""
-            << library << "\"\nlinux.release.x86_64 = \"" << library << "\"\n";
+            << "\"\ncompatibility_minimum = \"4.4.1\"\n\n[libraries]\n"
+            << orvane_test::own_entries(library);
     }
     ~ProjectFolder() { std::filesystem::remove_all(path_); }
     std::string gdextension() const {
