@@ -31,6 +31,9 @@
 # __declspec(dllexport) is exported (--exclude-all-symbols) and -static links in libwinpthread too,
 # so the DLL imports system DLLs only.
 #
+# On macOS ORVANE_PLUGIN_EXPORTS_BY_VISIBILITY (set by the zig toolchain files, whose linker takes
+# no list of exports) leaves the exports to visibility: only the entry's is default.
+#
 # ORVANE_GODOT_PROJECT_OUTPUT_DIR, when set, names another folder for the project.
 #
 # Sets the cache variable and global property ORVANE_<NAME>_GDEXTENSION to the built .gdextension
@@ -216,6 +219,12 @@ function(_orvane_plugin_library target name entry addon_dir)
         if(ORVANE_PLUGIN_STATIC_RUNTIME)
             target_link_options(${target} PRIVATE -static "LINKER:--gc-sections")
         endif()
+    elseif(APPLE AND ORVANE_PLUGIN_EXPORTS_BY_VISIBILITY)
+        # A linker that takes no list of exports (zig's): only the entry has default visibility.
+        # The runtime's operator new and delete have it too, as functions a program may replace;
+        # the plug-in's own, hidden, keep them out (orvane_plugin/allocation_functions.hpp).
+        target_compile_definitions(${target} PRIVATE ORVANE_PLUGIN_OWN_ALLOCATION_FUNCTIONS)
+        target_compile_options(${target} PRIVATE -fvisibility-global-new-delete=force-hidden)
     elseif(APPLE)
         target_link_options(${target} PRIVATE "LINKER:-exported_symbol,_${name}_library_init"
                             "LINKER:-undefined,error")

@@ -29,3 +29,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+    # Zig's Mach-O linker refuses -exported_symbol and -exported_symbols_list (OrvanePlugin.cmake).
+    set(ORVANE_PLUGIN_EXPORTS_BY_VISIBILITY ON)
+    # A library's own name (LC_ID_DYLIB) is @rpath/<file>, not the build folder's path.
+    set(CMAKE_BUILD_WITH_INSTALL_NAME_DIR ON)
+    set(CMAKE_INSTALL_NAME_DIR "@rpath")
+endif()

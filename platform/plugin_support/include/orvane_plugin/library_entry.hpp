@@ -10,6 +10,9 @@
 #include <godot_cpp/core/class_db.hpp>
 #include <godot_cpp/godot.hpp>
 #include <orvane_plugin/exceptions.hpp>
+#if defined(ORVANE_PLUGIN_OWN_ALLOCATION_FUNCTIONS)
+#include <orvane_plugin/allocation_functions.hpp>
+#endif
 
 #include <cstdio>
 #include <new>
