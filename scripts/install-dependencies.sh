@@ -5,7 +5,11 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config binutils clang clang-format libclang-rt-14-dev
-          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev libinih-dev python3)
+          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev libinih-dev python3
+          # Cross builds: Windows x86_64 (mingw-w64, posix threads; its programs run under wine) and
+          # Linux arm64 (Debian's aarch64 cross compiler; its programs run under qemu-user).
+          gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+          gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,10 +1,15 @@
 # cmake -DREADELF=<readelf> -DLIBRARY=<shared library> -P check_static_tls.cmake
 #
-# Fails unless the library's thread-local data, if it has any, lives in the static TLS block: its
-# dynamic section's flags say STATIC_TLS (the linker sets it for an initial-exec access). The C
-# library then sets that data up when the library is loaded; a library without the flag gets a
-# thread's copy allocated on that thread's first access, and the C library aborts ("cannot
-# allocate memory for thread-local data") when that allocation fails.
+# Fails unless the library's thread-local data, if it has any, lives in the static TLS block. The C
+# library then sets that data up when the library is loaded; a library outside it gets a thread's
+# copy allocated on that thread's first access, and the C library aborts ("cannot allocate memory
+# for thread-local data") when that allocation fails. What shows it depends on the architecture:
+#   x86_64   the dynamic section's flags say STATIC_TLS (the linker sets it for an initial-exec
+#            access);
+#   aarch64  the linker sets no such flag: the library must have an initial-exec access, a dynamic
+#            R_AARCH64_TLS_TPREL64 relocation, on which the C library places the library's whole
+#            TLS block in the static one when loading it (or refuses to load it), so that its other
+#            accesses (TLS descriptors) find it there too.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var READELF LIBRARY)
@@ -23,12 +28,36 @@ if(NOT segments MATCHES "\n +TLS +0x")
     return()
 endif()
 
-execute_process(COMMAND "${READELF}" -dW "${LIBRARY}"
-                OUTPUT_VARIABLE dynamic ERROR_VARIABLE errors RESULT_VARIABLE result)
+execute_process(COMMAND "${READELF}" -hW "${LIBRARY}"
+                OUTPUT_VARIABLE header ERROR_VARIABLE errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${READELF} -d failed on ${LIBRARY}: ${errors}")
+    message(FATAL_ERROR "${READELF} -h failed on ${LIBRARY}: ${errors}")
 endif()
-if(NOT dynamic MATCHES "\\(FLAGS\\)[^\n]*STATIC_TLS")
+if(header MATCHES "\n +Machine: +[^\n]*X86-64")
+    execute_process(COMMAND "${READELF}" -dW "${LIBRARY}"
+                    OUTPUT_VARIABLE dynamic ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${READELF} -d failed on ${LIBRARY}: ${errors}")
+    endif()
+    set(static "FALSE")
+    if(dynamic MATCHES "\\(FLAGS\\)[^\n]*STATIC_TLS")
+        set(static "TRUE")
+    endif()
+elseif(header MATCHES "\n +Machine: +AArch64")
+    execute_process(COMMAND "${READELF}" -rW "${LIBRARY}"
+                    OUTPUT_VARIABLE relocations ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${READELF} -r failed on ${LIBRARY}: ${errors}")
+    endif()
+    set(static "FALSE")
+    if(relocations MATCHES " R_AARCH64_TLS_TPREL(64)? ")
+        set(static "TRUE")
+    endif()
+else()
+    string(REGEX MATCH "Machine: +[^\n]*" machine "${header}")
+    message(FATAL_ERROR "${LIBRARY}: no static TLS check for this architecture (${machine})")
+endif()
+if(NOT static)
     message(FATAL_ERROR "${LIBRARY} has thread-local data outside the static TLS block")
 endif()
 message(STATUS "${LIBRARY}: thread-local data in the static TLS block")
