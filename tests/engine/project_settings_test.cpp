@@ -528,7 +528,9 @@ public:
             << orvane_test::own_entries(ORVANE_ENGINE_PROBE_LIBRARY);
     }
     ~ProjectFolder() { fs::remove_all(path_); }
-    std::string gdextension() const { return (path_ / "addons" / "probe" / "probe.gdextension"); }
+    std::string gdextension() const {
+        return (path_ / "addons" / "probe" / "probe.gdextension").string();
+    }
 
 private:
     fs::path path_;

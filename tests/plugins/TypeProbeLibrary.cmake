@@ -17,6 +17,8 @@ function(orvane_add_type_probe_library folder)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         LIBRARY_OUTPUT_DIRECTORY "${folder}/bin$<0:>"
+        # A DLL is a runtime output.
+        RUNTIME_OUTPUT_DIRECTORY "${folder}/bin$<0:>"
         LINK_DEPENDS "${script}")
     orvane_target_warnings(orvane_test_type_probe)
     file(GENERATE OUTPUT "${folder}/type_probe.gdextension" CONTENT "[configuration]

@@ -1,5 +1,27 @@
 #include "orvane_test/address_space_child.hpp"
 
+#ifdef _WIN32
+
+// Windows has neither an address-space limit nor fork: no test that needs them is added there
+// (the tests' CMake files say so), and these answer that nothing can be done.
+namespace orvane_test {
+
+uint64_t virtual_size() {
+    return 0;
+}
+
+bool limit_address_space(uint64_t) {
+    return false;
+}
+
+std::string report_from_child(const std::function<std::string()> &) {
+    return "no child process: this system has no fork.";
+}
+
+}  // namespace orvane_test
+
+#else
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,3 +130,5 @@ std::string report_from_child(const std::function<std::string()> &check) {
 }
 
 }  // namespace orvane_test
+
+#endif

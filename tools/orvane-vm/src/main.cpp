@@ -18,6 +18,7 @@
 #include "plugin_path.hpp"
 #include "source_file.hpp"
 #include "trace_table.hpp"
+#include "windows_text.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -33,6 +34,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#endif
 
 #ifndef ORVANE_VERSION
 #define ORVANE_VERSION "unknown"
@@ -380,6 +387,8 @@ private:
 int run_tool(int argc, char **argv) {
     CLI::App app{"Assemble, run and trace programs of the Orvane register machine.", "orvane-vm"};
     app.set_version_flag("--version", "orvane-vm " ORVANE_VERSION);
+    // "/name" is a path on every system, never an option (CLI11 takes it for one on Windows).
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.fallthrough();
     app.footer(
@@ -455,6 +464,29 @@ int run_tool(int argc, char **argv) {
 int main(int argc, char **argv) {
     int status = kExitBadInput;
     try {
+#ifdef _WIN32
+        // Bytes in and out as on other systems (no CR added or taken, no end at Ctrl-Z), and the
+        // arguments in UTF-8 rather than the ANSI code page.
+        _setmode(_fileno(stdin), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        int count = 0;
+        wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+        std::vector<std::string> texts;
+        std::vector<char *> pointers;
+        if (wide != nullptr) {
+            for (int i = 0; i < count; ++i) {
+                texts.push_back(orvane_cli::from_wide(wide[i]));
+            }
+            LocalFree(wide);
+            for (std::string &text : texts) {
+                pointers.push_back(&text[0]);
+            }
+            pointers.push_back(nullptr);
+            argc = count;
+            argv = pointers.data();
+        }
+#endif
         status = run_tool(argc, argv);
     } catch (const std::bad_alloc &) {
         status = out_of_memory("");

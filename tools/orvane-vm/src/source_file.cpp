@@ -1,6 +1,7 @@
 #include "source_file.hpp"
 
 #include "out_of_memory.hpp"
+#include "windows_text.hpp"
 
 #include <orvane_engine/value.hpp>
 
@@ -102,7 +103,11 @@ std::optional<SourceFile> read_source(const std::string &path, std::string *erro
         read_errno = errno;
     } else {
         source.display_name = path;
+#ifdef _WIN32
+        std::FILE *file = _wfopen(to_wide(path).c_str(), L"rb");  // the path is UTF-8
+#else
         std::FILE *file = std::fopen(path.c_str(), "rb");
+#endif
         if (file == nullptr) {
             if (errno == ENOMEM) {
                 throw OutOfMemory{" while opening '" + path + "'"};

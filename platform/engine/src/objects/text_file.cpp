@@ -8,7 +8,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -24,10 +31,11 @@ namespace internal {
 namespace {
 
 #ifdef _WIN32
-// Windows opens no folder as a file: it is told apart before.
+// Windows opens no folder as a file: it is told apart before (by its attributes, which a
+// trailing separator does not hide as it does from _wstat64).
 bool is_folder(const std::wstring &p_path) {
-    struct _stat64 info {};
-    return ::_wstat64(p_path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+    const DWORD attributes = GetFileAttributesW(p_path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 int open_file(const std::string &p_path, bool *r_folder) {
