@@ -1,8 +1,9 @@
 # The plug-ins and the TypeProbe test library built against the godot-cpp source folder named by
 # ORVANE_GODOT_CPP_DIR, once per godot-cpp target (template_debug, template_release). Each is a
 # sub-build of this repository (cmake/godot_cpp_build) with ORVANE_BINDING=godot-cpp, warnings as
-# errors, no tests and no tools, made with this build's compilers, flags, build type and choice of C++
-# runtime linking, so that a sanitizer build loads sanitized plug-ins.
+# errors, no tests and no tools, made with this build's compilers, flags, build type, toolchain file
+# (a cross build's sub-builds are for its target) and choice of C++ runtime linking, so that a
+# sanitizer build loads sanitized plug-ins.
 #
 # Sets ORVANE_GODOT_CPP_BUILD_DIRS (cache, internal) to the sub-builds' folders, in target order.
 # Each is built as a user builds the plug-ins against godot-cpp for one target and holds godot/ (the
@@ -29,7 +30,7 @@ set(ORVANE_GODOT_CPP_TARGETS template_debug template_release)
 set(forwarded CMAKE_C_COMPILER CMAKE_CXX_COMPILER CMAKE_BUILD_TYPE CMAKE_CXX_STANDARD
               CMAKE_C_FLAGS CMAKE_CXX_FLAGS CMAKE_SHARED_LINKER_FLAGS CMAKE_MODULE_LINKER_FLAGS
               CMAKE_EXE_LINKER_FLAGS CMAKE_CXX_STANDARD_LIBRARIES CMAKE_C_STANDARD_LIBRARIES
-              ORVANE_STATIC_RUNTIME)
+              ORVANE_STATIC_RUNTIME CMAKE_TOOLCHAIN_FILE)
 if(CMAKE_BUILD_TYPE)
     string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
     list(APPEND forwarded CMAKE_C_FLAGS_${build_type} CMAKE_CXX_FLAGS_${build_type}
