@@ -84,10 +84,8 @@ int ini_parse_string(const char *string, ini_handler handler, void *user) {
             continue;  // a comment line
         }
         if (previous_name[0] != '\0' && *start != '\0' && start > text_start) {
-            // An indented line continues the previous entry's value.
-            char *end = find_chars_or_comment(start, nullptr);
-            *end = '\0';
-            rstrip(start);
+            // An indented line continues the previous entry's value, comment and all, as
+            // Debian's inih reads it.
             if (handler(user, section, previous_name, start) == 0 && error == 0) {
                 error = line_number;
             }

@@ -1,7 +1,8 @@
 // A small stand-in for inih's ini_parse_string, for targets without the inih package (Debian
 // packages none for mingw-w64): the same entry point and results, with the options of Debian's
 // build (comments after ';' or '#' at a line's start and after whitespace and ';' within a line,
-// indented lines continuing the previous value, a UTF-8 BOM skipped, lines of INI_MAX_LINE).
+// indented lines continuing the previous value, a UTF-8 BOM skipped, lines of INI_MAX_LINE). The
+// tests check it against the package (tests/engine/inih).
 #pragma once
 
 #define INI_MAX_LINE 200
