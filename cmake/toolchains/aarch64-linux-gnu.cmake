@@ -15,6 +15,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(ORVANE_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
+# The emulated programs take one C library whole: the arm64 one of Debian's multiarch when it is
+# installed (with the packages above; their libraries would otherwise load beside the cross C
+# library's loader, a mismatch under which pthread_create hung), else the cross one.
+set(_orvane_arm64_prefix /usr/aarch64-linux-gnu)
+if(EXISTS /lib/ld-linux-aarch64.so.1 AND EXISTS /lib/aarch64-linux-gnu/libc.so.6)
+    set(_orvane_arm64_prefix /)
+endif()
 if(ORVANE_QEMU_AARCH64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${ORVANE_QEMU_AARCH64};-L;/usr/aarch64-linux-gnu")
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${ORVANE_QEMU_AARCH64};-L;${_orvane_arm64_prefix}")
 endif()

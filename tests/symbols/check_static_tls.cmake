@@ -6,10 +6,11 @@
 # for thread-local data") when that allocation fails. What shows it depends on the architecture:
 #   x86_64   the dynamic section's flags say STATIC_TLS (the linker sets it for an initial-exec
 #            access);
-#   aarch64  the linker sets no such flag: the library must have an initial-exec access, a dynamic
-#            R_AARCH64_TLS_TPREL64 relocation, on which the C library places the library's whole
-#            TLS block in the static one when loading it (or refuses to load it), so that its other
-#            accesses (TLS descriptors) find it there too.
+#   aarch64  the linker sets no such flag: the library must have an initial-exec access to its own
+#            block, a dynamic R_AARCH64_TLS_TPREL64 relocation of symbol index 0, on which the C
+#            library places the library's whole TLS block in the static one when loading it (or
+#            refuses to load it), so that its other accesses (TLS descriptors) find it there too.
+#            One against another library's symbol places that library's block only.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var READELF LIBRARY)
@@ -50,7 +51,8 @@ elseif(header MATCHES "\n +Machine: +AArch64")
         message(FATAL_ERROR "${READELF} -r failed on ${LIBRARY}: ${errors}")
     endif()
     set(static "FALSE")
-    if(relocations MATCHES " R_AARCH64_TLS_TPREL(64)? ")
+    # readelf -rW: offset, then the info field, whose upper 32 bits are the symbol index.
+    if(relocations MATCHES "\n[0-9a-f]+ +00000000[0-9a-f]+ +R_AARCH64_TLS_TPREL(64)? ")
         set(static "TRUE")
     endif()
 else()
