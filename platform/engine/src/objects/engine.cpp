@@ -629,8 +629,8 @@ void Engine::unload(Extension *p_extension) noexcept {
         if (!objects::library_in_use(ext->library_path) &&
             system::library_still_loaded(ext->library_path)) {
             try {
-                impl_->error("'" + ext->library_path +
-                             "' is still loaded after dlclose; its static state survives.");
+                impl_->error("'" + ext->library_path + "' is still loaded after " +
+                             system::kCloseLibraryCall + "; its static state survives.");
             } catch (...) {
                 impl_->out_of_memory.store(true);
             }

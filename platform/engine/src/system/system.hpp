@@ -22,6 +22,13 @@ void *find_symbol(void *p_handle, const std::string &p_name) noexcept;
 // Closes a handle open_library gave.
 void close_library(void *p_handle) noexcept;
 
+// The system's name for that, for messages.
+#ifdef _WIN32
+constexpr const char *kCloseLibraryCall = "FreeLibrary";
+#else
+constexpr const char *kCloseLibraryCall = "dlclose";
+#endif
+
 // Whether the library at p_path is still mapped in the process after its last handle was closed.
 bool library_still_loaded(const std::string &p_path) noexcept;
 
