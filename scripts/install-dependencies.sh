@@ -9,6 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config binutils clang clang-form
           # Cross builds: Windows x86_64 (mingw-w64, posix threads; its programs run under wine) and
           # Linux arm64 (Debian's aarch64 cross compiler; its programs run under qemu-user).
           gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+          libz-mingw-w64-dev googletest  # zlib for Windows; GoogleTest's sources, built for each target
           gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
           # The Zig compiler (Linux on glibc 2.28, macOS) comes from the npm registry
           # (scripts/install-zig.sh); llvm-14's lipo and objdump join and read the macOS libraries;
