@@ -13,6 +13,9 @@
 #
 # Usage: scripts/package.sh [-j N]   (needs scripts/install-dependencies.sh; installs Zig from the
 # npm registry with scripts/install-zig.sh when build/zig-toolchain lacks it)
+# With ORVANE_PACKAGE_HOST_TOOL (an orvane-vm of a gcc build, build/default/bin/orvane-vm) and
+# ORVANE_PACKAGE_GODOT_DIR (a folder with headless Godot 4.4.1 builds) set, the Linux x86_64
+# libraries are also run in that tool and in the engine (the editor and the release template).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -30,7 +33,8 @@ mkdir -p "$out/stage"
 # One plug-in build per target, checked by its own tests (ORVANE_CHECK_PLUGIN_LIBRARIES).
 build() {
     local name=$1 toolchain=$2
-    cmake -S . -B "$out/$name" -G Ninja --log-level=WARNING \
+    shift 2
+    cmake -S . -B "$out/$name" -G Ninja --log-level=WARNING "$@" \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_TOOLS=OFF -DORVANE_CHECK_PLUGIN_LIBRARIES=ON \
         -DORVANE_WARNINGS_AS_ERRORS=ON
@@ -39,7 +43,10 @@ build() {
         { cat "$out/$name.checks.log"; echo "package: the $name libraries failed their checks" >&2; exit 1; }
 }
 build windows-x86_64 mingw-w64-x86_64.cmake
-build linux-x86_64 zig-x86_64-linux-gnu.2.28.cmake
+run_here=()
+[[ -n ${ORVANE_PACKAGE_HOST_TOOL:-} ]] && run_here+=("-DORVANE_CHECK_HOST_TOOL=$ORVANE_PACKAGE_HOST_TOOL")
+[[ -n ${ORVANE_PACKAGE_GODOT_DIR:-} ]] && run_here+=("-DORVANE_GODOT_DIR=$ORVANE_PACKAGE_GODOT_DIR")
+build linux-x86_64 zig-x86_64-linux-gnu.2.28.cmake "${run_here[@]}"
 build linux-arm64 zig-aarch64-linux-gnu.2.28.cmake
 build macos-x86_64 zig-x86_64-macos.cmake
 build macos-arm64 zig-aarch64-macos.cmake
