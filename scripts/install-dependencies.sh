@@ -14,6 +14,8 @@ packages=(build-essential cmake ninja-build pkg-config binutils clang clang-form
           # llvm-14's lipo and objdump join and read the macOS libraries; zip makes the release
           # package (scripts/package.sh).
           llvm-14 zip unzip)
+# Linux arm64's test suite links Debian's arm64 builds of GoogleTest, inih and zlib (multiarch).
+packages+=(libgtest-dev:arm64 libinih-dev:arm64 zlib1g-dev:arm64)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -30,5 +32,6 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 echo "Installing: ${missing[*]}"
+dpkg --print-foreign-architectures | grep -qx arm64 || "${as_root[@]}" dpkg --add-architecture arm64
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
