@@ -105,17 +105,25 @@ TEST(Threads, PlainMachinesOnePerThread) {
 // methods of its own instance directly, as the engine does for a script running on that thread.
 class Threads : public ::testing::TestWithParam<orvane_test::PluginBuild> {};
 
+// One machine per thread, made on the engine thread.
+void create_machines(orvane::engine::Engine &p_engine,
+                     const orvane::engine::ClassInfo *&r_machine_class,
+                     std::vector<orvane::engine::Instance> &r_machines) {
+    r_machine_class = p_engine.find_class("OrvaneVirtualMachine");
+    ASSERT_NE(r_machine_class, nullptr);
+    for (int index = 0; index < THREADS; ++index) {
+        r_machines.push_back(p_engine.create("OrvaneVirtualMachine"));
+        ASSERT_TRUE(r_machines.back().is_alive());
+    }
+}
+
 TEST_P(Threads, EngineInstancesOnePerThread) {
     orvane::engine::Engine engine;
     const orvane::engine::LoadResult loaded = engine.load(GetParam().vm);
     ASSERT_TRUE(loaded) << loaded.error;
-    const orvane::engine::ClassInfo *machine_class = engine.find_class("OrvaneVirtualMachine");
-    ASSERT_NE(machine_class, nullptr);
+    const orvane::engine::ClassInfo *machine_class = nullptr;
     std::vector<orvane::engine::Instance> machines;
-    for (int index = 0; index < THREADS; ++index) {
-        machines.push_back(engine.create("OrvaneVirtualMachine"));
-        ASSERT_TRUE(machines.back().is_alive());
-    }
+    ASSERT_NO_FATAL_FAILURE(create_machines(engine, machine_class, machines));
 
     std::vector<std::string> outcomes(THREADS);
     run_together([&](int index) {
@@ -152,13 +160,9 @@ TEST_P(Threads, OneWarningAboutAStepLimitThatIsNotAnInteger) {
     orvane::engine::Engine engine(options);
     const orvane::engine::LoadResult loaded = engine.load(GetParam().vm);
     ASSERT_TRUE(loaded) << loaded.error;
-    const orvane::engine::ClassInfo *machine_class = engine.find_class("OrvaneVirtualMachine");
-    ASSERT_NE(machine_class, nullptr);
+    const orvane::engine::ClassInfo *machine_class = nullptr;
     std::vector<orvane::engine::Instance> machines;
-    for (int index = 0; index < THREADS; ++index) {
-        machines.push_back(engine.create("OrvaneVirtualMachine"));
-        ASSERT_TRUE(machines.back().is_alive());
-    }
+    ASSERT_NO_FATAL_FAILURE(create_machines(engine, machine_class, machines));
 
     std::vector<std::string> outcomes(THREADS);
     run_together([&](int index) {

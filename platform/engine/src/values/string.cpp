@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace orvane {
 namespace engine {
@@ -245,40 +246,36 @@ String from_printf(char *p_buffer) {
     return String::from_latin1(p_buffer);
 }
 
+// The text of p_text taken one unit a code point (Latin-1 bytes, UTF-32 units), into r_data;
+// false, r_data as it was, when the memory cannot be had.
+template <typename C>
+bool copy_units(const C *p_text, int64_t p_length, CowData<char32_t> &r_data) noexcept {
+    const int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
+    CowData<char32_t> fresh;
+    if (length > 0) {
+        if (!fresh.resize(length + 1)) {
+            return false;
+        }
+        char32_t *out = fresh.ptrw();
+        for (int64_t i = 0; i < length; ++i) {
+            out[i] = static_cast<char32_t>(static_cast<std::make_unsigned_t<C>>(p_text[i]));
+        }
+        out[length] = 0;
+    }
+    r_data = std::move(fresh);
+    return true;
+}
+
 }  // namespace
 
 // ---- decoders ----
 
 String::Decode String::parse_latin1(const char *p_text, int64_t p_length) noexcept {
-    const int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
-    CowData<char32_t> fresh;
-    if (length > 0) {
-        if (!fresh.resize(length + 1)) {
-            return Decode::no_memory;
-        }
-        char32_t *out = fresh.ptrw();
-        for (int64_t i = 0; i < length; ++i) {
-            out[i] = static_cast<unsigned char>(p_text[i]);
-        }
-        out[length] = 0;
-    }
-    data_ = std::move(fresh);
-    return Decode::ok;
+    return copy_units(p_text, p_length, data_) ? Decode::ok : Decode::no_memory;
 }
 
 String::Decode String::parse_utf32(const char32_t *p_text, int64_t p_length) noexcept {
-    const int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
-    CowData<char32_t> fresh;
-    if (length > 0) {
-        if (!fresh.resize(length + 1)) {
-            return Decode::no_memory;
-        }
-        char32_t *out = fresh.ptrw();
-        std::copy(p_text, p_text + length, out);
-        out[length] = 0;
-    }
-    data_ = std::move(fresh);
-    return Decode::ok;
+    return copy_units(p_text, p_length, data_) ? Decode::ok : Decode::no_memory;
 }
 
 String::Decode String::parse_wide(const wchar_t *p_text, int64_t p_length) noexcept {
@@ -294,20 +291,7 @@ String::Decode String::parse_wide(const wchar_t *p_text, int64_t p_length) noexc
         }
         return result;
     } else {
-        const int64_t length = p_length < 0 ? c_length(p_text) : (p_text == nullptr ? 0 : p_length);
-        CowData<char32_t> fresh;
-        if (length > 0) {
-            if (!fresh.resize(length + 1)) {
-                return Decode::no_memory;
-            }
-            char32_t *out = fresh.ptrw();
-            for (int64_t i = 0; i < length; ++i) {
-                out[i] = static_cast<char32_t>(p_text[i]);
-            }
-            out[length] = 0;
-        }
-        data_ = std::move(fresh);
-        return Decode::ok;
+        return copy_units(p_text, p_length, data_) ? Decode::ok : Decode::no_memory;
     }
 }
 
